@@ -1,0 +1,87 @@
+// Code page 1251 byte strings written readably in the source: cp1251("Открыть") converts the
+// UTF-8 literal at compile time; a character outside the code page fails the build.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace fp {
+
+namespace cp1251_detail {
+
+// Unicode code points of bytes 0x80..0xBF (0x98 is undefined: 0).
+inline constexpr char32_t kHigh[64] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
+    0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
+    0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
+    0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
+    0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+
+// The code-page-1251 byte of a code point, or -1 when it has none.
+constexpr int byte_of(char32_t cp) {
+  if (cp < 0x80) return static_cast<int>(cp);
+  if (cp >= 0x0410 && cp <= 0x044F) return static_cast<int>(cp - 0x0410 + 0xC0);  // А..я
+  for (int i = 0; i < 64; ++i)
+    if (kHigh[i] != 0 && kHigh[i] == cp) return 0x80 + i;
+  return -1;
+}
+
+template <std::size_t N>
+struct Converted {
+  std::array<char, N> bytes{};
+  std::size_t size = 0;
+};
+
+template <std::size_t N>
+consteval Converted<N> convert(const char (&utf8)[N]) {
+  Converted<N> out;
+  std::size_t i = 0;
+  while (i + 1 < N) {  // the literal's terminating NUL is not converted
+    const auto b0 = static_cast<unsigned char>(utf8[i]);
+    char32_t cp = 0;
+    std::size_t len = 1;
+    if (b0 < 0x80) {
+      cp = b0;
+    } else if ((b0 & 0xE0) == 0xC0) {
+      cp = b0 & 0x1F;
+      len = 2;
+    } else if ((b0 & 0xF0) == 0xE0) {
+      cp = b0 & 0x0F;
+      len = 3;
+    } else {
+      throw "not a character of code page 1251";  // reaching a throw stops constant evaluation
+    }
+    for (std::size_t k = 1; k < len; ++k) {
+      if (i + k + 1 >= N) throw "truncated UTF-8";
+      const auto bk = static_cast<unsigned char>(utf8[i + k]);
+      if ((bk & 0xC0) != 0x80) throw "bad UTF-8";
+      cp = (cp << 6) | (bk & 0x3F);
+    }
+    const int b = byte_of(cp);
+    if (b < 0) throw "not a character of code page 1251";
+    out.bytes[out.size++] = static_cast<char>(b);
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace cp1251_detail
+
+// A compile-time code-page-1251 string; converts to std::string and std::string_view.
+template <std::size_t N>
+struct Cp1251 {
+  cp1251_detail::Converted<N> value;
+  constexpr std::string_view view() const { return {value.bytes.data(), value.size}; }
+  std::string str() const { return std::string(view()); }
+  operator std::string() const { return str(); }
+};
+
+template <std::size_t N>
+consteval Cp1251<N> cp1251(const char (&utf8)[N]) {
+  return {cp1251_detail::convert(utf8)};
+}
+
+}  // namespace fp

@@ -1,0 +1,25 @@
+// Directory listing with attribute masks over POSIX directories.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace fp {
+
+// Attribute bits, mapped from POSIX as follows:
+inline constexpr std::int32_t kAttrReadOnly = 1;   // not writable by this process
+inline constexpr std::int32_t kAttrHidden = 2;     // the name starts with "."
+inline constexpr std::int32_t kAttrSystem = 4;     // neither a regular file nor a directory
+inline constexpr std::int32_t kAttrVolume = 8;     // never set
+inline constexpr std::int32_t kAttrDirectory = 16;
+inline constexpr std::int32_t kAttrArchive = 32;   // a regular file
+
+// pattern: "directory/glob" relative to the working directory (or just "glob"). Returns the
+// bare name of the first entry whose attributes all lie within the mask, or "" when none.
+// Without the directory bit in mask the archive bit is accepted too; bits of 256 and more
+// never keep an entry out. Closes a listing still open first.
+std::string dir_first(const std::string& pattern, std::int32_t mask);
+// The next matching entry, or "" (and the listing is closed) when none is left.
+std::string dir_next();
+
+}  // namespace fp

@@ -1,0 +1,27 @@
+// The queue of waiting keys: 16 slots that hold at most 15 keys; a 16th pushes out the oldest.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "platform/types.h"
+
+namespace fp {
+
+class KeyQueue {
+ public:
+  static constexpr std::size_t kSlots = 16;
+  static constexpr std::size_t kCapacity = kSlots - 1;  // one slot stays free: head == tail means empty
+
+  void push(KeyCode key);
+  KeyCode pop();  // the oldest key, or "" when none waits
+  std::size_t size() const;
+  void clear();
+
+ private:
+  std::array<KeyCode, kSlots> slots_{};
+  std::size_t head_ = 0;  // next to pop
+  std::size_t tail_ = 0;  // next free slot
+};
+
+}  // namespace fp

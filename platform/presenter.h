@@ -1,0 +1,54 @@
+// One presentation step, shared by the window thread and the headless clock: under the frame
+// lock, find the rows that really differ from what was last shown, convert them through the
+// palette to XRGB8888, hand them to the target, then let the target deliver pending input.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace fp {
+
+struct Runtime;
+
+struct RowSpan {
+  std::int32_t first = 0;  // inclusive
+  std::int32_t last = 0;   // inclusive
+};
+
+class PresentTarget {
+ public:
+  virtual ~PresentTarget() = default;
+  // rgb is the whole presented frame (width x height XRGB8888, row after row); changed lists
+  // the row spans that differ from the previous step. Not called when nothing changed.
+  virtual void show_rows(const std::uint32_t* rgb, std::span<const RowSpan> changed) = 0;
+  // Called with the frame lock held, after show_rows: keys into the queue, mouse reading.
+  virtual void deliver_input(Runtime& rt) = 0;
+};
+
+class Presenter {
+ public:
+  // Takes the frame lock for the whole step (waits while the program holds any level).
+  void step(Runtime& rt, PresentTarget& target);
+  // The same step for a caller that already holds the lock.
+  void step_locked(Runtime& rt, PresentTarget& target);
+
+  const std::vector<std::uint32_t>& rgb() const { return rgb_; }
+  std::int32_t width() const { return width_; }
+  std::int32_t height() const { return height_; }
+
+ private:
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::vector<std::uint8_t> shown_;  // palette indices as last presented
+  std::vector<std::uint32_t> rgb_;   // presented XRGB8888 frame
+  std::array<std::uint32_t, 256> lut_{};
+  std::vector<RowSpan> spans_;
+};
+
+// Converts count palette indices to XRGB8888 through lut (the fast path; exact for every input).
+void convert_row(const std::uint8_t* src, std::uint32_t* dst, std::size_t count,
+                 const std::array<std::uint32_t, 256>& lut);
+
+}  // namespace fp

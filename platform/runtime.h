@@ -1,0 +1,100 @@
+// All state of the graphics runtime, in one object that tests can replace with a fresh one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/key_queue.h"
+#include "platform/text_font.h"
+#include "platform/types.h"
+
+namespace fp {
+
+// The clip rectangle set by set_view, in screen pixels, inclusive and inside the screen.
+struct ViewState {
+  bool active = false;
+  std::int32_t x1 = 0;
+  std::int32_t y1 = 0;
+  std::int32_t x2 = 0;
+  std::int32_t y2 = 0;
+};
+
+// The logical window set by set_window over the view (or the screen).
+struct WindowState {
+  bool active = false;
+  bool screen_oriented = true;  // y grows downward; otherwise upward
+  double x1 = 0;
+  double y1 = 0;
+  double x2 = 0;
+  double y2 = 0;
+};
+
+// An open directory listing (dir_first ... dir_next).
+struct Listing {
+  void* dir = nullptr;  // the POSIX DIR*, owned
+  std::string directory;
+  std::string glob;
+  std::int32_t mask = 0;
+  ~Listing();
+};
+
+struct Runtime {
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  BackendKind backend_kind = BackendKind::automatic;
+  std::unique_ptr<Backend> backend;  // set by open_screen
+
+  // The screen: width x height palette indices, row after row (pitch == width).
+  bool screen_open = false;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t bits_per_pixel = 8;
+  std::vector<std::uint8_t> pixels;
+  std::int32_t foreground = 15;
+  std::int32_t background = 0;
+  Palette palette{};
+
+  ViewState view;
+  WindowState window;
+
+  // The three built-in text fonts; their glyph tables lie back to back in font_block.
+  bool fonts_filled = false;  // filled once, at the first open_screen, never again
+  std::array<std::uint8_t, kFontBlockSize> font_block{};
+  std::array<TextFont, 3> text_fonts{};
+  std::int32_t current_font = 2;  // index into text_fonts
+
+  // Change tracking for presentation: rows drawn on since the last step, and whether any
+  // palette entry changed (which recolours every row).
+  std::vector<std::uint8_t> row_changed;
+  bool palette_changed = true;
+
+  // The frame lock: held by each drawing operation and across lock_screen ... unlock_screen.
+  std::recursive_mutex frame_mutex;
+  std::int32_t lock_depth = 0;  // levels held through lock_screen by the program's thread
+
+  KeyQueue keys;
+  MouseState mouse;  // the current reading, updated by the back-end's input delivery
+
+  std::unique_ptr<Listing> listing;
+};
+
+// The one runtime of the process.
+Runtime& runtime();
+// Stops the back-end and replaces the runtime with a fresh one (tests; program end).
+void reset_runtime(BackendKind kind = BackendKind::automatic);
+
+// Marks rows first..last (clamped to the screen) as changed. Caller holds the frame lock.
+void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last);
+
+// The default 256-colour palette.
+const Palette& default_palette();
+
+}  // namespace fp
