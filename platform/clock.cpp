@@ -1,0 +1,29 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/runtime.h"
+
+namespace fp {
+
+// With a screen open the back-end owns time (the headless one keeps a virtual clock);
+// before that, real time.
+
+void sleep_ms(std::int32_t ms) {
+  Runtime& rt = runtime();
+  if (rt.backend) {
+    rt.backend->sleep_ms(ms);
+    return;
+  }
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+double timer_seconds() {
+  Runtime& rt = runtime();
+  if (rt.backend) return rt.backend->now_seconds();
+  const auto since = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration<double>(since).count();
+}
+
+}  // namespace fp

@@ -1,0 +1,152 @@
+#include "platform/headless_backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/headless.h"
+#include "platform/png_writer.h"
+#include "platform/runtime.h"
+
+namespace fp {
+namespace {
+
+[[noreturn]] void refuse_script(const std::string& message) {
+  std::fprintf(stderr, "fontpick: script %s\n", message.c_str());
+  std::fflush(nullptr);
+  std::exit(HeadlessBackend::kBadScriptStatus);
+}
+
+// false when the file cannot be opened or a read fails (a directory, say).
+bool read_whole_file(const char* path, std::string& text) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> make_headless_backend() {
+  return std::make_unique<HeadlessBackend>();
+}
+
+bool HeadlessBackend::start(Runtime& rt) {
+  rt_ = &rt;
+  // An empty FONTPICK_SCRIPT counts as unset.
+  const char* path = std::getenv("FONTPICK_SCRIPT");
+  if (path == nullptr || *path == '\0') return true;
+
+  std::string text;
+  if (!read_whole_file(path, text)) refuse_script(std::string(path) + ": cannot be read");
+  ParsedScript parsed = parse_script(text);
+  if (!parsed.ok) refuse_script(std::string(path) + " " + parsed.error);
+  script_mode_ = true;
+  script_ = std::move(parsed.commands);
+  if (!script_.empty()) end_at_ms_ = script_.back().at_ms + kRunOnMs;
+  return true;
+}
+
+void HeadlessBackend::stop() {
+  rt_ = nullptr;
+}
+
+void HeadlessBackend::advance(std::int64_t ms) {
+  if (rt_ == nullptr) return;
+  // A step deferred while the program held the frame lock runs at the first chance after.
+  if (step_deferred_ && rt_->lock_depth == 0) run_step();
+  if (ms > 0) {
+    const std::int64_t end = now_ms_ + ms;
+    for (std::int64_t due = (now_ms_ / headless::kPresentPeriodMs + 1) * headless::kPresentPeriodMs;
+         due <= end; due += headless::kPresentPeriodMs) {
+      now_ms_ = due;
+      present_or_defer();
+      end_if_overdue();
+    }
+    now_ms_ = end;
+  }
+  end_if_overdue();
+}
+
+void HeadlessBackend::present_now() {
+  if (rt_ != nullptr) present_or_defer();
+}
+
+// The window's thread would wait for the frame lock; on this single thread a step that falls
+// due while the program holds it is deferred (several collapse into one) until the next
+// sleep_ms or advance that finds the lock free.
+void HeadlessBackend::present_or_defer() {
+  if (rt_->lock_depth > 0) {
+    step_deferred_ = true;
+    return;
+  }
+  run_step();
+}
+
+void HeadlessBackend::run_step() {
+  step_deferred_ = false;
+  std::vector<std::string> captures;
+  while (next_command_ < script_.size() && script_[next_command_].at_ms <= elapsed_ms()) {
+    const ScriptCommand& command = script_[next_command_++];
+    switch (command.kind) {
+      case ScriptCommand::Kind::mouse:
+      case ScriptCommand::Kind::away:
+        queue_mouse(command.mouse);
+        break;
+      case ScriptCommand::Kind::key:
+        queue_key(command.key);
+        break;
+      case ScriptCommand::Kind::type:
+        for (char c : command.text) queue_key(KeyCode(1, c));
+        break;
+      case ScriptCommand::Kind::close:
+        queue_key(KeyCode{kExtendedKey, kCloseButtonCode});
+        break;
+      case ScriptCommand::Kind::capture:
+        captures.push_back(command.text);
+        break;
+    }
+  }
+  presenter_.step(*rt_, target_);
+  ++presentations_;
+  for (const std::string& path : captures) {
+    if (!write_rgb_png(path, presenter_.rgb().data(), presenter_.width(), presenter_.height())) {
+      std::fprintf(stderr, "fontpick: script capture %s could not be written\n", path.c_str());
+    }
+  }
+}
+
+void HeadlessBackend::end_if_overdue() {
+  if (elapsed_ms() < end_at_ms_) return;
+  if (script_mode_) {
+    std::fprintf(stderr, "fontpick: still running %lld virtual ms after the script's end\n",
+                 static_cast<long long>(kRunOnMs));
+  }
+  std::fflush(nullptr);
+  std::exit(kTimeoutStatus);
+}
+
+void HeadlessBackend::queue_mouse(const MouseState& mouse) {
+  target_.pending.push_back({true, mouse, {}});
+}
+
+void HeadlessBackend::queue_key(const KeyCode& key) {
+  target_.pending.push_back({false, {}, key});
+}
+
+void HeadlessBackend::Target::deliver_input(Runtime& rt) {
+  for (PendingInput& input : pending) {
+    if (input.is_mouse) {
+      rt.mouse = input.mouse;
+    } else {
+      rt.keys.push(std::move(input.key));
+    }
+  }
+  pending.clear();
+}
+
+}  // namespace fp

@@ -1,0 +1,40 @@
+// The script that drives the headless back-end under FONTPICK_SCRIPT: one command per line,
+//   at MS mouse X Y [BUTTONS]   pointer at client pixel (X, Y), button bits 0..31 (default 0)
+//   at MS away                  pointer outside the window (all five values -1)
+//   at MS key HH [HH]           one KeyCode as hex bytes ("key 1b", "key ff 4b")
+//   at MS type TEXT             one key per character of the rest of the line (printable ASCII)
+//   at MS close                 the window's close button
+//   at MS capture FILE.png      write the presented frame as a PNG after that step
+// Lines whose first non-blank character is '#' and blank lines are ignored; there are no
+// trailing comments (TEXT may hold '#'). MS counts from the clock's start and never decreases.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace fp {
+
+struct ScriptCommand {
+  enum class Kind { mouse, away, key, type, close, capture };
+  Kind kind = Kind::away;
+  std::int64_t at_ms = 0;
+  std::int32_t line_number = 0;  // 1-based, for messages
+  MouseState mouse;              // mouse
+  KeyCode key;                   // key
+  std::string text;              // type: the characters; capture: the path
+};
+
+struct ParsedScript {
+  bool ok = true;
+  std::string error;  // when !ok: "line N: \"text\": reason"
+  std::vector<ScriptCommand> commands;
+};
+
+// Pure: no files, no output, no exit.
+ParsedScript parse_script(std::string_view script);
+
+}  // namespace fp

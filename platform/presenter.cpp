@@ -1,0 +1,71 @@
+#include "platform/presenter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "platform/runtime.h"
+
+namespace fp {
+
+void Presenter::step(Runtime& rt, PresentTarget& target) {
+  std::lock_guard lock(rt.frame_mutex);
+  step_locked(rt, target);
+}
+
+void Presenter::step_locked(Runtime& rt, PresentTarget& target) {
+  // Rows the screen really holds, whatever its fields claim.
+  const std::int32_t width = std::max(rt.width, 0);
+  std::int32_t height = std::max(rt.height, 0);
+  if (width == 0) {
+    height = 0;
+  } else {
+    const auto rows_held = static_cast<std::int64_t>(rt.pixels.size()) / width;
+    height = static_cast<std::int32_t>(std::min<std::int64_t>(height, rows_held));
+  }
+
+  bool all_rows = false;
+  if (width != width_ || height != height_) {
+    width_ = width;
+    height_ = height;
+    const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    shown_.assign(size, 0);
+    rgb_.assign(size, 0);
+    all_rows = true;
+  }
+  // A new size (the first step included) also rebuilds the table: the palette flag may have
+  // been taken by an earlier presenter.
+  if (rt.palette_changed || all_rows) {
+    for (std::size_t i = 0; i < lut_.size(); ++i) {
+      const Rgb& c = rt.palette[i];
+      lut_[i] = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
+    }
+    rt.palette_changed = false;
+    all_rows = true;  // every row is recoloured
+  }
+
+  spans_.clear();
+  const auto w = static_cast<std::size_t>(width);
+  for (std::int32_t y = 0; y < height; ++y) {
+    const auto row = static_cast<std::size_t>(y);
+    const bool flagged = row < rt.row_changed.size() && rt.row_changed[row] != 0;
+    if (!all_rows && !flagged) continue;
+    const std::uint8_t* src = rt.pixels.data() + row * w;
+    std::uint8_t* shown = shown_.data() + row * w;
+    // A drawn row often ends up as it was (a widget redrawn the same): send only real changes.
+    if (!all_rows && std::memcmp(src, shown, w) == 0) continue;
+    std::memcpy(shown, src, w);
+    convert_row(src, rgb_.data() + row * w, w, lut_);
+    if (!spans_.empty() && spans_.back().last == y - 1) {
+      spans_.back().last = y;
+    } else {
+      spans_.push_back({y, y});
+    }
+  }
+  std::fill(rt.row_changed.begin(), rt.row_changed.end(), std::uint8_t{0});
+
+  if (!spans_.empty()) target.show_rows(rgb_.data(), spans_);
+  target.deliver_input(rt);
+}
+
+}  // namespace fp

@@ -1,0 +1,150 @@
+#include "platform/presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/runtime.h"
+
+namespace fp {
+namespace {
+
+constexpr std::int32_t kW = 8;
+constexpr std::int32_t kH = 6;
+
+struct RecordingTarget final : PresentTarget {
+  std::vector<std::vector<std::pair<int, int>>> shows;
+  int deliveries = 0;
+  void show_rows(const std::uint32_t*, std::span<const RowSpan> changed) override {
+    std::vector<std::pair<int, int>> spans;
+    for (const RowSpan& s : changed) spans.emplace_back(s.first, s.last);
+    shows.push_back(spans);
+  }
+  void deliver_input(Runtime&) override { ++deliveries; }
+};
+
+std::uint32_t xrgb(const Rgb& c) {
+  return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
+
+// A small screen in memory, already presented once, so each test starts from "nothing changed".
+class PresenterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fresh_screen(); }
+  void TearDown() override { reset_runtime(); }
+
+  void fresh_screen() {
+    reset_runtime();
+    Runtime& rt = runtime();
+    rt.width = kW;
+    rt.height = kH;
+    rt.pixels.assign(kW * kH, 0);
+    rt.row_changed.assign(kH, 1);
+    rt.palette = default_palette();
+    rt.palette_changed = true;
+    presenter.step(rt, target);
+    target.shows.clear();
+    target.deliveries = 0;
+  }
+
+  void paint(int x, int y, std::uint8_t colour, bool flag = true) {
+    Runtime& rt = runtime();
+    rt.pixels[y * kW + x] = colour;
+    if (flag) rt.row_changed[y] = 1;
+  }
+
+  Presenter presenter;
+  RecordingTarget target;
+};
+
+TEST_F(PresenterTest, FirstStepSendsTheWholeFrame) {
+  Presenter fresh;
+  runtime().pixels[5 * kW + 7] = 4;
+  fresh.step(runtime(), target);
+  ASSERT_EQ(target.shows.size(), 1u);
+  EXPECT_EQ(target.shows[0], (std::vector<std::pair<int, int>>{{0, kH - 1}}));
+  EXPECT_EQ(fresh.rgb()[5 * kW + 7], xrgb(default_palette()[4]));
+  EXPECT_EQ(fresh.rgb()[0], xrgb(default_palette()[0]));
+}
+
+TEST_F(PresenterTest, NothingChangedSendsNothingButStillDeliversInput) {
+  presenter.step(runtime(), target);
+  EXPECT_TRUE(target.shows.empty());
+  EXPECT_EQ(target.deliveries, 1);
+}
+
+TEST_F(PresenterTest, SendsOnlyRowsThatReallyDiffer) {
+  struct Case {
+    const char* name;
+    std::vector<int> changed_rows;    // painted and flagged
+    std::vector<int> redrawn_rows;    // flagged, pixels as before
+    std::vector<int> unflagged_rows;  // painted without a flag: not looked at
+    std::vector<std::pair<int, int>> spans;
+  };
+  const Case cases[] = {
+      {"one band", {2, 3}, {}, {}, {{2, 3}}},
+      {"two bands", {0, 4, 5}, {}, {}, {{0, 0}, {4, 5}}},
+      {"drawn but identical", {}, {1, 2}, {}, {}},
+      {"identical row splits a band", {1, 3}, {2}, {}, {{1, 1}, {3, 3}}},
+      {"unflagged change waits", {}, {}, {4}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh_screen();
+    for (int y : c.changed_rows) paint(y % kW, y, 9);
+    for (int y : c.redrawn_rows) runtime().row_changed[y] = 1;
+    for (int y : c.unflagged_rows) paint(0, y, 9, false);
+    presenter.step(runtime(), target);
+    if (c.spans.empty()) {
+      EXPECT_TRUE(target.shows.empty());
+    } else {
+      ASSERT_EQ(target.shows.size(), 1u);
+      EXPECT_EQ(target.shows[0], c.spans);
+    }
+    for (int y : c.changed_rows) {
+      EXPECT_EQ(presenter.rgb()[y * kW + y % kW], xrgb(default_palette()[9]));
+    }
+    for (int y : c.unflagged_rows) EXPECT_EQ(presenter.rgb()[y * kW], 0u);
+    for (auto flag : runtime().row_changed) EXPECT_EQ(flag, 0);
+  }
+}
+
+TEST_F(PresenterTest, PaletteChangeRecoloursEveryRow) {
+  Runtime& rt = runtime();
+  paint(3, 1, 7, false);  // an unflagged change goes out with the recolouring too
+  rt.palette[0] = Rgb{1, 2, 3};
+  rt.palette_changed = true;
+  presenter.step(rt, target);
+  ASSERT_EQ(target.shows.size(), 1u);
+  EXPECT_EQ(target.shows[0], (std::vector<std::pair<int, int>>{{0, kH - 1}}));
+  EXPECT_FALSE(rt.palette_changed);
+  EXPECT_EQ(presenter.rgb()[kH * kW - 1], 0x010203u);
+  EXPECT_EQ(presenter.rgb()[1 * kW + 3], xrgb(default_palette()[7]));
+}
+
+TEST_F(PresenterTest, ScreenSizeChangeResendsEverything) {
+  Runtime& rt = runtime();
+  rt.width = 4;
+  rt.height = 3;
+  rt.pixels.assign(12, 10);
+  rt.row_changed.assign(3, 0);
+  presenter.step(rt, target);
+  EXPECT_EQ(presenter.width(), 4);
+  EXPECT_EQ(presenter.height(), 3);
+  ASSERT_EQ(target.shows.size(), 1u);
+  EXPECT_EQ(target.shows[0], (std::vector<std::pair<int, int>>{{0, 2}}));
+  EXPECT_EQ(presenter.rgb()[11], xrgb(default_palette()[10]));
+}
+
+TEST(ConvertRow, MapsEveryIndexThroughTheTable) {
+  std::array<std::uint32_t, 256> lut{};
+  std::vector<std::uint8_t> src(256 + 7);
+  for (std::size_t i = 0; i < lut.size(); ++i) lut[i] = 0x01000000u * (i % 3) + 0x10101u * i;
+  for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>(255 - i);
+  std::vector<std::uint32_t> dst(src.size());
+  convert_row(src.data(), dst.data(), dst.size(), lut);
+  for (std::size_t i = 0; i < src.size(); ++i) EXPECT_EQ(dst[i], lut[src[i]]) << i;
+}
+
+}  // namespace
+}  // namespace fp

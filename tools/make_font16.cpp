@@ -1,0 +1,63 @@
+// Writes "font16": the code-page-1251 8x16 glyph table (bit 0 the leftmost pixel) from
+// FullCyrSlav-VGA16, as a 0xFE block file of 5 + 4096 bytes.
+//   make_font16 <console font directory> <output file>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "tools/code_page_glyphs.h"
+#include "tools/output_file.h"
+#include "tools/psf_font.h"
+
+namespace {
+
+constexpr int kGlyphHeight = 16;
+constexpr std::size_t kTableSize = 256 * kGlyphHeight;
+
+// Code page 1251 by Unicode. 0x00-0x1F and 0x7F are control codes and stay blank, as does the
+// undefined 0x98; 0xC0-0xFF are А..я.
+constexpr std::array<fp::CodePageChar, 256> cp1251_chars() {
+  constexpr char32_t kHigh[64] = {
+      0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+      0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  //
+      0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+      0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  //
+      0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // 0xA0
+      0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  //
+      0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
+      0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+  std::array<fp::CodePageChar, 256> chars{};
+  for (int c = 0x20; c < 0x7F; ++c) chars[c].code_point = static_cast<char32_t>(c);
+  for (int c = 0; c < 64; ++c) chars[0x80 + c].code_point = kHigh[c];
+  for (int c = 0; c < 64; ++c) chars[0xC0 + c].code_point = 0x0410 + static_cast<char32_t>(c);
+  return chars;
+}
+
+constexpr auto kCp1251 = cp1251_chars();
+static_assert(kCp1251[0xCE].code_point == U'О' && kCp1251[0xF2].code_point == U'т' &&
+              kCp1251[0xFC].code_point == U'ь' && kCp1251[0xA8].code_point == U'Ё');
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s <console font directory> <output file>\n", argv[0]);
+    return 2;
+  }
+  const std::string source = std::string(argv[1]) + "/FullCyrSlav-VGA16.psf.gz";
+  std::string error;
+  auto font = fp::read_psf_file(source, error);
+  if (!font) {
+    std::fprintf(stderr, "make_font16: %s\n", error.c_str());
+    return 1;
+  }
+  const fp::PsfFont* fonts[] = {&*font};
+  fp::CodePageGlyphs glyphs;
+  if (!fp::build_code_page_glyphs(kCp1251, fonts, kGlyphHeight, glyphs, error)) {
+    std::fprintf(stderr, "make_font16: %s: %s\n", source.c_str(), error.c_str());
+    return 1;
+  }
+  fp::report_code_page_glyphs("font16", glyphs);
+  if (glyphs.table.size() != kTableSize) return 1;
+  return fp::write_output_file(argv[2], fp::block_file_fe(glyphs.table)) ? 0 : 1;
+}
