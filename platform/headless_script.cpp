@@ -8,6 +8,8 @@ namespace fp {
 namespace {
 
 constexpr std::int32_t kMaxButtons = 31;  // bits 0..4
+// About 31 years of virtual time: far beyond any run, and far from overflowing the clock.
+constexpr std::int64_t kMaxTimeMs = 1'000'000'000'000;
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
@@ -52,7 +54,7 @@ std::optional<std::string> parse_line(std::string_view line, ScriptCommand& out)
   std::string_view rest = line;
   if (next_word(rest) != "at") return "expected \"at MS command\"";
   auto ms = parse_int<std::int64_t>(next_word(rest));
-  if (!ms || *ms < 0) return "bad time";
+  if (!ms || *ms < 0 || *ms > kMaxTimeMs) return "bad time";
   out.at_ms = *ms;
   const std::string_view command = next_word(rest);
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "files/cp1251.h"
 #include "platform/platform.h"
@@ -46,6 +48,54 @@ TEST(FileDialogTest, ClosingChecksRunConfirmCancelEscAndTheLastOneWins) {
     EXPECT_FALSE(runtime().window.active);  // ... and the logical window
     reset_runtime();
   }
+}
+
+// The directory is listed at every opening and the text starts empty, while the preview keeps
+// showing the file it showed last. Each opening here closes in its first frame (confirm held).
+TEST(FileDialogTest, ASecondOpeningListsAfreshWithAnEmptyFieldAndTheLastPreview) {
+  test::TempDir dir;
+  test::ChangeDir cd(dir.path());
+  test::fs::create_directory(dir / "fonts");
+  test::write_file(dir / "fonts" / "a.fnt", test::Bytes{0});
+  const auto pattern = [](std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint8_t>(1 + (x + 2 * y) % 13);
+  };
+  test::write_file(dir / "q", test::block_image(pattern));  // what typing "q" previews
+
+  reset_runtime(BackendKind::headless);
+  open_screen(640, 480, 8, 1, true, 0);
+  set_text_rows(std::nullopt, 30);
+  reset_program_state();
+  runtime().mouse = {530, 415, 0, 1, 0};
+  runtime().keys.push("q");
+  EXPECT_EQ(file_dialog("t", "ok"), kConfirmResult);
+  EXPECT_EQ(g_preview_name, "q");
+
+  test::write_file(dir / "fonts" / "b.fnt", test::Bytes{0});
+  EXPECT_EQ(file_dialog("t", "ok"), kConfirmResult);
+
+  test::GlyphBytes glyphs{};
+  std::copy(glyph_table().begin(), glyph_table().end(), glyphs.begin());
+  const auto pixel = [](std::int32_t x, std::int32_t y) {
+    return runtime().pixels[static_cast<std::size_t>(y * 640 + x)];
+  };
+  const std::vector<std::string> names = test::listing_order(dir / "fonts");
+  ASSERT_EQ(names.size(), 2u);
+  // List rows at (32, 92) and (32, 108), in colour 7.
+  for (std::int32_t y = 90; y <= 389; ++y)
+    for (std::int32_t x = 30; x <= 409; ++x) {
+      const bool ink = test::ink_at(glyphs, names[0], 32, 92, x, y) ||
+                       test::ink_at(glyphs, names[1], 32, 108, x, y);
+      ASSERT_EQ(pixel(x, y), ink ? 7 : 0) << "list box at " << x << "," << y;
+    }
+  // An empty field: nothing but the cursor bar, at column 0.
+  for (std::int32_t y = 410; y <= 429; ++y)
+    for (std::int32_t x = 34; x <= 429; ++x)
+      ASSERT_EQ(pixel(x, y), 0) << "field at " << x << "," << y;
+  EXPECT_EQ(g_text_cursor, 0);
+  // The preview still shows "q": strip 1 starts at (442, 92).
+  for (std::int32_t x = 0; x < 128; ++x) ASSERT_EQ(pixel(442 + x, 92), pattern(x, 1));
+  reset_runtime();
 }
 
 }  // namespace

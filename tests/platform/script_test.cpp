@@ -95,6 +95,7 @@ TEST(ParseScript, RefusesMalformedLines) {
       "at 10 away now",
       "at 10 close x",
       "at 99999999999999999999 away",
+      "at 1000000000001 away",
   };
   for (const char* line : lines) {
     SCOPED_TRACE(line);

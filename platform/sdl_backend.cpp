@@ -1,0 +1,267 @@
+// The window back-end: an SDL2 window driven entirely from one presentation thread. That
+// thread makes every SDL call; the program's thread only draws into the runtime's screen.
+#include <SDL.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/presenter.h"
+#include "platform/runtime.h"
+#include "platform/sdl_keymap.h"
+#include "platform/sdl_surface.h"
+
+namespace fp {
+namespace {
+
+constexpr std::chrono::milliseconds kPresentPeriod{10};
+
+void discard_log(void*, int, SDL_LogPriority, const char*) {}
+
+bool env_set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// The running executable's file name without directory and extension, so a renamed binary
+// shows its new name.
+std::string executable_title() {
+  std::error_code error;
+  std::string path = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  if (error) return program_invocation_short_name;
+  constexpr std::string_view kDeleted = " (deleted)";  // the binary was replaced while running
+  if (path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
+  return std::filesystem::path(path).stem().string();
+}
+
+class SdlBackend final : public Backend, private PresentTarget {
+ public:
+  ~SdlBackend() override { stop(); }
+
+  bool start(Runtime& rt) override {
+    if (thread_.joinable()) return true;
+    std::promise<bool> started;
+    std::future<bool> result = started.get_future();
+    stopping_.store(false);
+    thread_ = std::thread([this, &rt, &started] { run(rt, started); });
+    const bool ok = result.get();
+    if (!ok) thread_.join();
+    return ok;
+  }
+
+  void stop() override {
+    if (!thread_.joinable()) return;
+    stopping_.store(true);
+    thread_.join();
+  }
+
+  void sleep_ms(std::int32_t ms) override {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
+
+  double now_seconds() override {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+ private:
+  void run(Runtime& rt, std::promise<bool>& started) {
+    const bool ok = open_window(rt);
+    started.set_value(ok);  // start() may return now: touch neither promise nor result again
+    if (!ok) return;
+    auto next = std::chrono::steady_clock::now();
+    while (!stopping_.load()) {
+      presenter_.step(rt, *this);
+      if (refresh_window_) refresh_whole_window();
+      next += kPresentPeriod;
+      const auto now = std::chrono::steady_clock::now();
+      if (next < now) next = now;  // after a long wait for the lock, don't try to catch up
+      std::this_thread::sleep_until(next);
+    }
+    close_window();
+  }
+
+  bool open_window(Runtime& rt) {
+    const bool driver_chosen = env_set("SDL_VIDEODRIVER");
+    // Without a display SDL would fall back to an invisible window that gets no input, and
+    // some of its candidates print on stderr while failing.
+    if (!driver_chosen && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) return false;
+    SDL_LogSetOutputFunction(discard_log, nullptr);
+    // The program's own Ctrl+C and SIGTERM must still end it: SDL would turn them into a quit
+    // event, which this program ignores.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver != nullptr ? driver : "";
+    if (!driver_chosen && (name == "offscreen" || name == "dummy")) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      SDL_Quit();
+      return false;
+    }
+    // On X11 the window surface is otherwise an OpenGL texture: over a millisecond per
+    // update on a software OpenGL, against well under 0.1 ms for the plain X11 image.
+    if (name == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const std::string title = executable_title();
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               rt.width, rt.height, 0);
+    if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+      close_window();
+      return false;
+    }
+    SDL_StartTextInput();
+    return true;
+  }
+
+  void close_window() {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    surface_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+  }
+
+  // Copies the changed rows into the window surface and sends only those rows to the display.
+  void show_rows(const std::uint32_t* rgb, std::span<const RowSpan> changed) override {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    const RowSpan all{0, presenter_.height() - 1};
+    if (surface != surface_) {
+      surface_ = surface;  // a new surface holds nothing yet
+      changed = std::span<const RowSpan>(&all, 1);
+    }
+    if (copy_rows_to_surface(*surface, rgb, presenter_.width(), presenter_.height(), changed,
+                             rects_) &&
+        !rects_.empty())
+      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  }
+
+  // After an expose or a size change: show the whole presented frame again.
+  void refresh_whole_window() {
+    refresh_window_ = false;
+    const std::vector<std::uint32_t>& rgb = presenter_.rgb();
+    if (rgb.empty()) return;
+    surface_ = nullptr;  // forces a full copy, whichever surface the window has now
+    const RowSpan all{0, presenter_.height() - 1};
+    show_rows(rgb.data(), std::span<const RowSpan>(&all, 1));
+  }
+
+  void deliver_input(Runtime& rt) override {
+    // A press and its release in one batch would never be seen by the program, which reads
+    // button levels: the release waits for the next step.
+    std::uint32_t pressed_now = 0;
+    if (held_release_) {
+      handle_event(rt, *held_release_);
+      held_release_.reset();
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+      if (event.type == SDL_MOUSEBUTTONUP && (pressed_now & SDL_BUTTON(event.button.button))) {
+        held_release_ = event;
+        break;
+      }
+      if (event.type == SDL_MOUSEBUTTONDOWN) pressed_now |= SDL_BUTTON(event.button.button);
+      handle_event(rt, event);
+    }
+    pointer_.grabbed = SDL_GetWindowGrab(window_) == SDL_TRUE;
+    rt.mouse = mouse_reading(pointer_, rt.width, rt.height);
+  }
+
+  void handle_event(Runtime& rt, const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_KEYDOWN: {
+        // A key that gives its own code must not arrive a second time as its text (Alt+Q
+        // types "q" as well on X11).
+        const KeyCode code = key_press_code(event.key.keysym);
+        suppress_text_ = !code.empty();
+        if (!code.empty()) rt.keys.push(code);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        if (suppress_text_) break;
+        for (const char byte : text_to_cp437(event.text.text)) rt.keys.push(KeyCode(1, byte));
+        break;
+      case SDL_MOUSEMOTION:
+        pointer_.x = event.motion.x;
+        pointer_.y = event.motion.y;
+        pointer_.sdl_buttons = event.motion.state;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        pointer_.x = event.button.x;
+        pointer_.y = event.button.y;
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+          pointer_.sdl_buttons |= SDL_BUTTON(event.button.button);
+        } else {
+          pointer_.sdl_buttons &= ~SDL_BUTTON(event.button.button);
+        }
+        break;
+      case SDL_MOUSEWHEEL:
+        pointer_.wheel +=
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        break;
+      case SDL_WINDOWEVENT:
+        handle_window_event(rt, event.window.event);
+        break;
+      default:
+        break;  // SDL_QUIT among them: only Esc ends this program
+    }
+  }
+
+  void handle_window_event(Runtime& rt, std::uint8_t what) {
+    switch (what) {
+      case SDL_WINDOWEVENT_ENTER:
+        pointer_.entered = true;
+        break;
+      case SDL_WINDOWEVENT_LEAVE:
+        pointer_.entered = false;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        pointer_.focused = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        pointer_.focused = false;
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        refresh_window_ = true;
+        break;
+      case SDL_WINDOWEVENT_CLOSE:
+        rt.keys.push(KeyCode{kExtendedKey, kCloseButtonCode});
+        break;
+      default:
+        break;
+    }
+  }
+
+  std::thread thread_;
+  std::atomic<bool> stopping_{false};
+
+  // Everything below belongs to the presentation thread.
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the surface last drawn into
+  Presenter presenter_;
+  std::vector<SDL_Rect> rects_;
+  bool refresh_window_ = false;
+  PointerFacts pointer_;
+  bool suppress_text_ = false;
+  std::optional<SDL_Event> held_release_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_window_backend() {
+  return std::make_unique<SdlBackend>();
+}
+
+}  // namespace fp

@@ -1,0 +1,81 @@
+#include "platform/sdl_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace fp {
+namespace {
+
+// Reads one pixel of any packed format back as 8-bit R, G, B.
+std::array<int, 3> pixel_rgb(SDL_Surface& s, int x, int y) {
+  const auto* row = static_cast<const std::uint8_t*>(s.pixels) + y * s.pitch;
+  const int bpp = s.format->BytesPerPixel;
+  std::uint32_t value = 0;
+  SDL_memcpy(&value, row + x * bpp, bpp);  // little-endian machine
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(value, s.format, &r, &g, &b);
+  return {r, g, b};
+}
+
+// A 5 x 4 XRGB8888 frame whose pixel (x, y) has red 40 x, green 60 y, blue 255.
+std::vector<std::uint32_t> test_frame() {
+  std::vector<std::uint32_t> rgb(5 * 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) rgb[y * 5 + x] = (40u * x) << 16 | (60u * y) << 8 | 255u;
+  return rgb;
+}
+
+TEST(CopyRowsToSurface, ConvertsEachFormatAndCopiesOnlyTheGivenRows) {
+  const std::vector<std::uint32_t> rgb = test_frame();
+  // XRGB8888 as on X11, a padded 3-byte format, a 16-bit one, and one with the channels swapped.
+  for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR24, SDL_PIXELFORMAT_RGB565,
+                              SDL_PIXELFORMAT_ABGR8888}) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 5, 4, 32, format);
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    SDL_memset(s->pixels, 0, static_cast<std::size_t>(s->pitch) * s->h);
+    std::vector<SDL_Rect> rects;
+    const RowSpan spans[] = {{1, 1}, {3, 3}};
+    ASSERT_TRUE(copy_rows_to_surface(*s, rgb.data(), 5, 4, spans, rects));
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[1].y, 3);
+    EXPECT_EQ(rects[1].h, 1);
+    EXPECT_EQ(rects[1].w, 5);
+    const char* name = SDL_GetPixelFormatName(format);
+    const bool exact = format != SDL_PIXELFORMAT_RGB565;
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 5; ++x) {
+        const auto [r, g, b] = pixel_rgb(*s, x, y);
+        if (y == 0 || y == 2) {
+          EXPECT_EQ(r + g + b, 0) << name << " row " << y << " was not to be touched";
+        } else if (exact) {
+          EXPECT_EQ(r, 40 * x) << name;
+          EXPECT_EQ(g, 60 * y) << name;
+          EXPECT_EQ(b, 255) << name;
+        } else {
+          EXPECT_NEAR(r, 40 * x, 8) << name;
+          EXPECT_NEAR(g, 60 * y, 4) << name;
+          EXPECT_EQ(b, 255) << name;
+        }
+      }
+    }
+    SDL_FreeSurface(s);
+  }
+}
+
+TEST(CopyRowsToSurface, StaysInsideASmallerSurface) {
+  const std::vector<std::uint32_t> rgb = test_frame();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGB888);
+  ASSERT_NE(s, nullptr);
+  std::vector<SDL_Rect> rects;
+  const RowSpan spans[] = {{0, 3}};
+  ASSERT_TRUE(copy_rows_to_surface(*s, rgb.data(), 5, 4, spans, rects));
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].w, 3);
+  EXPECT_EQ(rects[0].h, 2);
+  EXPECT_EQ(pixel_rgb(*s, 2, 1), (std::array<int, 3>{80, 60, 255}));
+  SDL_FreeSurface(s);
+}
+
+}  // namespace
+}  // namespace fp

@@ -1,0 +1,370 @@
+#!/usr/bin/python3
+"""Drives the real fontpick binary in a private X server with real X input.
+
+Usage: xvfb_test.py SCENARIO BINARY DEMO_DIR
+
+Each run starts its own Xvfb (no window manager, auto-repeat off), runs BINARY in a fresh
+temporary working directory holding DEMO_DIR's font16 and fonts/, moves the pointer and types
+with xdotool, presses the close button with a WM_DELETE_WINDOW request and reads the window's
+pixels through X11 GetImage. Every process it starts is ended by its PID. Exit status 77 (a
+skip) only when no X server can be started at all.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+SCREEN_W, SCREEN_H = 1024, 768
+
+BLACK = (0, 0, 0)
+CYAN = (0, 170, 170)  # colour 3: a lit toolbar button
+GREY = (170, 170, 170)  # colour 7: the dialog frame
+WHITE = (255, 255, 255)  # colour 15: text
+
+
+class Failure(Exception):
+    pass
+
+
+def skip(message):
+    print("SKIP: " + message)
+    sys.exit(SKIP)
+
+
+try:
+    from Xlib import X, Xatom, display, protocol
+except ImportError:
+    skip("python3-xlib is not installed (apt-get install python3-xlib)")
+
+
+def wait_for(what, predicate, timeout=5.0, interval=0.01):
+    """Polls predicate until it returns a true value; fails with what after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def end_process(proc, sig=signal.SIGTERM):
+    if proc is None or proc.poll() is not None:
+        return
+    try:
+        proc.send_signal(sig)
+        proc.wait(timeout=3)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+class Session:
+    """One private X server, one fontpick in a temporary working directory."""
+
+    def __init__(self, binary, demo_dir):
+        self.binary = os.path.abspath(binary)
+        self.demo_dir = os.path.abspath(demo_dir)
+        self.xvfb = None
+        self.app = None
+        self.others = []
+        self.workdir = None
+        self.dpy = None
+        self.window = None
+        self.stdout = self.stderr = None
+
+    # --- set-up and clean-up ---------------------------------------------------------
+    def __enter__(self):
+        try:
+            return self.set_up()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def set_up(self):
+        for tool in ("Xvfb", "xdotool"):
+            if shutil.which(tool) is None:
+                skip(tool + " is not installed (apt-get install xvfb xdotool)")
+        self.start_server()
+        self.workdir = tempfile.mkdtemp(prefix="fontpick-xvfb-")
+        shutil.copy(os.path.join(self.demo_dir, "font16"), self.workdir)
+        shutil.copytree(os.path.join(self.demo_dir, "fonts"), os.path.join(self.workdir, "fonts"))
+        self.dpy = display.Display(self.env["DISPLAY"])
+        self.xdotool("mousemove", str(SCREEN_W - 1), str(SCREEN_H - 1))  # start-up outside
+        self.stdout = open(os.path.join(self.workdir, ".stdout"), "w+b")
+        self.stderr = open(os.path.join(self.workdir, ".stderr"), "w+b")
+        self.app = subprocess.Popen([self.binary], cwd=self.workdir, env=self.env,
+                                    stdin=subprocess.DEVNULL, stdout=self.stdout,
+                                    stderr=self.stderr)
+        found = subprocess.run(["timeout", "10", "xdotool", "search", "--sync", "--name",
+                                "^fontpick$"], env=self.env, capture_output=True, text=True)
+        ids = found.stdout.split()
+        if not ids:
+            raise Failure("no window titled fontpick appeared (exit status %s)" % self.app.poll())
+        self.window = self.dpy.create_resource_object("window", int(ids[0]))
+        # The first presentation has reached the server once the toolbar strip reads black
+        # and the work area as well.
+        wait_for("the first frame", lambda: self.pixel(300, 300) == BLACK)
+        return self
+
+    def start_server(self):
+        read_end, write_end = os.pipe()
+        try:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                 "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-noreset", "-r"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+        finally:
+            os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 10
+        os.set_blocking(read_end, False)
+        while not number.endswith(b"\n"):
+            try:
+                chunk = os.read(read_end, 16)
+            except BlockingIOError:
+                chunk = None
+            if chunk == b"" or self.xvfb.poll() is not None or time.monotonic() > deadline:
+                os.close(read_end)
+                end_process(self.xvfb)
+                skip("no X server could be started (Xvfb did not report a display)")
+            if chunk:
+                number += chunk
+            else:
+                time.sleep(0.01)
+        os.close(read_end)
+        self.env = dict(os.environ)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+        self.env["SDL_VIDEODRIVER"] = "x11"  # fail at once rather than fall back off-screen
+
+    def __exit__(self, *exc):
+        for proc in self.others:
+            end_process(proc)
+        end_process(self.app)
+        if self.dpy is not None:
+            self.dpy.close()
+        end_process(self.xvfb)
+        for f in (self.stdout, self.stderr):
+            if f is not None:
+                f.close()
+        if self.workdir:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+        return False
+
+    # --- the program -------------------------------------------------------------------
+    def running(self):
+        return self.app.poll() is None
+
+    def console_output(self):
+        self.stdout.seek(0)
+        self.stderr.seek(0)
+        return self.stdout.read() + self.stderr.read()
+
+    # --- input ---------------------------------------------------------------------------
+    def xdotool(self, *args):
+        subprocess.run(["timeout", "10", "xdotool"] + list(args), env=self.env, check=True,
+                       stdout=subprocess.DEVNULL)
+
+    def move(self, x, y):
+        self.xdotool("mousemove", "--window", str(self.window.id), str(x), str(y))
+
+    def click(self, x, y):
+        self.move(x, y)
+        self.xdotool("mousedown", "1")
+        self.xdotool("mouseup", "1")
+
+    def key(self, *names):
+        self.xdotool("key", *names)
+
+    def close_button(self):
+        protocols = self.dpy.intern_atom("WM_PROTOCOLS")
+        delete = self.dpy.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=self.window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        self.window.send_event(event)
+        self.dpy.flush()
+
+    # --- pixels --------------------------------------------------------------------------
+    def region(self, x, y, w, h):
+        """The window's pixels (x, y)..(x + w - 1, y + h - 1) as rows of (r, g, b)."""
+        image = self.window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        if isinstance(data, str):
+            data = data.encode("latin-1")
+        stride = len(data) // h
+        rows = []
+        for row in range(h):
+            line = data[row * stride:row * stride + 4 * w]
+            # 24-bit TrueColor, least significant byte first: B, G, R, pad.
+            rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, 4 * w, 4)])
+        return rows
+
+    def pixel(self, x, y):
+        return self.region(x, y, 1, 1)[0][0]
+
+    def expect_pixels(self, what, expected, timeout=5.0):
+        """Waits until every (x, y) -> colour of expected holds."""
+        def all_match():
+            return all(self.pixel(x, y) == colour for (x, y), colour in expected.items())
+        try:
+            wait_for(what, all_match, timeout)
+        except Failure:
+            seen = {xy: self.pixel(*xy) for xy in expected}
+            raise Failure("%s: expected %s, saw %s" % (what, expected, seen))
+
+
+# Pixels that tell the toolbar's state: inside each button's fill, clear of its caption.
+BUTTON1 = (1, 1)
+BUTTON2 = (75, 1)
+WORK_AREA = (300, 300)
+
+
+def toolbar_state(lit1, lit2):
+    return {BUTTON1: CYAN if lit1 else BLACK, BUTTON2: CYAN if lit2 else BLACK}
+
+
+def expect_exit_status_zero(s):
+    s.key("Escape")
+    try:
+        status = s.app.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        raise Failure("Esc on the main screen did not end the program")
+    if status != 0:
+        raise Failure("exit status %d, expected 0" % status)
+    output = s.console_output()
+    if output:
+        raise Failure("the program wrote to the console: %r" % output[:200])
+
+
+# --- scenarios -------------------------------------------------------------------------------
+def scenario_window(s):
+    """Title, client size, fixed size, and a silent console through to a clean exit."""
+    name = s.window.get_wm_name()
+    net_name = s.window.get_full_property(s.dpy.intern_atom("_NET_WM_NAME"),
+                                          s.dpy.intern_atom("UTF8_STRING"))
+    if name != "fontpick" and not (net_name and net_name.value == b"fontpick"):
+        raise Failure("window title %r, expected 'fontpick'" % name)
+    geometry = s.window.get_geometry()
+    if (geometry.width, geometry.height) != (640, 480):
+        raise Failure("client area %dx%d, expected 640x480" % (geometry.width, geometry.height))
+    hints = s.window.get_wm_normal_hints()
+    if hints is None or (hints.min_width, hints.min_height, hints.max_width,
+                         hints.max_height) != (640, 480, 640, 480):
+        raise Failure("the window is resizable: size hints %s" % (hints,))
+    expect_exit_status_zero(s)
+
+
+def scenario_toolbar(s):
+    """The toolbar follows the real pointer: column 71 lights button 1, column 72 button 2."""
+    s.expect_pixels("nothing lit while the pointer is outside", toolbar_state(False, False))
+    s.move(71, 10)
+    s.expect_pixels("button 1 lit at column 71", toolbar_state(True, False))
+    s.move(72, 10)
+    s.expect_pixels("button 2 lit at column 72", toolbar_state(False, True))
+    s.move(72, 20)
+    s.expect_pixels("nothing lit at row 20", toolbar_state(False, False))
+    s.move(10, 19)
+    s.expect_pixels("button 1 lit at row 19", toolbar_state(True, False))
+    s.xdotool("mousemove", str(SCREEN_W - 1), str(SCREEN_H - 1))
+    s.expect_pixels("nothing lit once the pointer has left", toolbar_state(False, False))
+    expect_exit_status_zero(s)
+
+
+def scenario_keys_and_close(s):
+    """Keys other than Esc and the close button leave the program running and unchanged."""
+    s.move(300, 300)
+    s.key("a", "Return", "Tab", "BackSpace", "Home", "F1", "shift+Left", "ctrl+Right", "space")
+    s.xdotool("type", "Hello")
+    s.close_button()
+    # The program still runs its frame loop: it lights the button under the pointer.
+    s.move(10, 10)
+    s.expect_pixels("button 1 lit after the keys and the close button",
+                    {**toolbar_state(True, False), WORK_AREA: BLACK, (400, 200): BLACK})
+    if not s.running():
+        raise Failure("the program ended")
+    attributes = s.window.get_attributes()
+    if attributes.map_state != X.IsViewable:
+        raise Failure("the close button unmapped the window")
+    expect_exit_status_zero(s)
+
+
+def scenario_focus(s):
+    """Without the input focus the mouse reads -1: no button is lit under the pointer."""
+    if shutil.which("xlogo") is None:
+        skip("xlogo is not installed (apt-get install x11-apps)")
+    s.move(10, 10)
+    s.expect_pixels("button 1 lit", toolbar_state(True, False))
+    other = subprocess.Popen(["xlogo", "-geometry", "100x100+900+600"], env=s.env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    s.others.append(other)
+    found = subprocess.run(["timeout", "10", "xdotool", "search", "--sync", "--name", "^xlogo$"],
+                           env=s.env, capture_output=True, text=True)
+    if not found.stdout.split():
+        raise Failure("xlogo's window did not appear")
+    s.xdotool("windowfocus", "--sync", found.stdout.split()[-1])
+    s.expect_pixels("nothing lit while another window has the focus",
+                    toolbar_state(False, False))
+    s.xdotool("windowfocus", "--sync", str(s.window.id))
+    s.expect_pixels("button 1 lit again with the focus back", toolbar_state(True, False))
+    expect_exit_status_zero(s)
+
+
+def scenario_dialog(s):
+    """A real click opens the dialog, a real click picks a sample, a real Esc closes it."""
+    s.click(10, 10)
+    s.expect_pixels("the dialog frame", {(19, 59): GREY, (620, 460): GREY})
+    s.move(300, 300)  # off the list, so the name is taken once
+
+    def text_field_white():
+        return sum(p == WHITE for row in s.region(30, 410, 400, 20) for p in row)
+
+    before = text_field_white()
+    s.click(100, 99)  # row 0 of the list box
+    # A name of a few 8 x 16 glyphs puts far more white into the field than the cursor does.
+    wait_for("the picked name in the text field", lambda: text_field_white() >= before + 40)
+    s.move(300, 300)
+    s.key("Escape")
+    s.expect_pixels("the dialog wiped from the work area",
+                    {(19, 59): BLACK, (620, 460): BLACK, (100, 99): BLACK,
+                     **toolbar_state(False, False)})
+    if not s.running():
+        raise Failure("the Esc that closed the dialog ended the program")
+    s.move(10, 10)
+    s.expect_pixels("the main screen running again", toolbar_state(True, False))
+    expect_exit_status_zero(s)
+
+
+SCENARIOS = {
+    "window": scenario_window,
+    "toolbar": scenario_toolbar,
+    "keys_and_close": scenario_keys_and_close,
+    "focus": scenario_focus,
+    "dialog": scenario_dialog,
+}
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in SCENARIOS:
+        print("usage: xvfb_test.py {%s} BINARY DEMO_DIR" % ",".join(SCENARIOS))
+        return 2
+    scenario, binary, demo_dir = sys.argv[1:]
+    try:
+        with Session(binary, demo_dir) as s:
+            SCENARIOS[scenario](s)
+    except (Failure, subprocess.CalledProcessError, OSError) as error:
+        print("FAIL: %s" % error)
+        return 1
+    print("PASS: " + scenario)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
