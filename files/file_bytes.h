@@ -1,5 +1,5 @@
 // The thin opener under load_block: reads regular files only, never blocks on a FIFO or
-// device, and never reads more than it is allowed to.
+// device, and never reads more than it is asked to.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +9,33 @@
 
 namespace fp {
 
-// At most the first 259 characters of name are used; "/" separates directories. Reads up to
-// max_bytes bytes of the file into out. Result 0, or 2 when the name is empty, not a regular
-// file, or cannot be opened.
+// The longest name load_block uses; longer names are cut to their first kMaxNameLength bytes.
+inline constexpr std::size_t kMaxNameLength = 259;
+
+// One open regular file, read forward in bounded steps, closed when it goes away.
+class RegularFile {
+ public:
+  RegularFile() = default;
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+  ~RegularFile();
+
+  // At most the first kMaxNameLength bytes of name are used; "/" separates directories, and a
+  // relative name starts in the working directory. Result 0, or 2 when the name is empty or
+  // holds a NUL byte, names no regular file (directory, FIFO, device, dangling or looping
+  // symlink, a name too long for the file system) or cannot be opened. Never blocks.
+  std::int32_t open(const std::string& name);
+
+  // Appends the file's next bytes to out until out holds max_total bytes or the file ends.
+  // false on a read error (out then holds what was read before it).
+  bool read_up_to(std::vector<std::uint8_t>& out, std::size_t max_total);
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens name as RegularFile::open does and reads up to max_bytes of it into out (replacing its
+// contents). Result 0, 2 as for open, or 3 on a read error.
 std::int32_t read_file_bytes(const std::string& name, std::size_t max_bytes,
                              std::vector<std::uint8_t>& out);
 

@@ -6,18 +6,22 @@
 
 namespace fp {
 
-// Attribute bits, mapped from POSIX as follows:
-inline constexpr std::int32_t kAttrReadOnly = 1;   // not writable by this process
-inline constexpr std::int32_t kAttrHidden = 2;     // the name starts with "."
-inline constexpr std::int32_t kAttrSystem = 4;     // neither a regular file nor a directory
-inline constexpr std::int32_t kAttrVolume = 8;     // never set
+// Attribute bits, mapped from POSIX as follows (symbolic links are followed; a dangling one
+// is seen as itself):
+inline constexpr std::int32_t kAttrReadOnly = 1;  // this process may not write it; for root,
+                                                  // whom no permission stops, no write bit set
+inline constexpr std::int32_t kAttrHidden = 2;    // the name starts with "." ("." and ".." not)
+inline constexpr std::int32_t kAttrSystem = 4;    // neither a regular file nor a directory
+inline constexpr std::int32_t kAttrVolume = 8;    // never set
 inline constexpr std::int32_t kAttrDirectory = 16;
-inline constexpr std::int32_t kAttrArchive = 32;   // a regular file
+inline constexpr std::int32_t kAttrArchive = 32;  // a regular file
 
 // pattern: "directory/glob" relative to the working directory (or just "glob"). Returns the
 // bare name of the first entry whose attributes all lie within the mask, or "" when none.
 // Without the directory bit in mask the archive bit is accepted too; bits of 256 and more
-// never keep an entry out. Closes a listing still open first.
+// never keep an entry out. Names come in the file system's order; the glob is matched with
+// fnmatch, "*" matching leading dots too. A missing directory gives "". Closes a listing
+// still open first.
 std::string dir_first(const std::string& pattern, std::int32_t mask);
 // The next matching entry, or "" (and the listing is closed) when none is left.
 std::string dir_next();

@@ -15,13 +15,20 @@
 
 namespace fp {
 
-// The clip rectangle set by set_view, in screen pixels, inclusive and inside the screen.
+// The view set by set_view. x1..y2 is the clip rectangle in screen pixels, inclusive and
+// inside the screen; it is empty (x1 > x2 or y1 > y2) when the view lies wholly off-screen.
+// left..bottom is the rectangle as given, corners ordered but not clipped: its top-left corner
+// is the drawing origin and its size is what a logical window is scaled to.
 struct ViewState {
   bool active = false;
   std::int32_t x1 = 0;
   std::int32_t y1 = 0;
   std::int32_t x2 = 0;
   std::int32_t y2 = 0;
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
 };
 
 // The logical window set by set_window over the view (or the screen).

@@ -1,0 +1,53 @@
+#include "app/main_loop.h"
+
+#include <array>
+#include <optional>
+
+#include "app/toolbar.h"
+#include "files/cp1251.h"
+#include "files/load_block.h"
+#include "platform/platform.h"
+#include "platform/runtime.h"
+#include "widgets/file_dialog.h"
+#include "widgets/program_state.h"
+
+namespace fp {
+
+namespace {
+
+constexpr std::int32_t kTextHeight = 16;  // glyph height of the 8 x 16 text font
+constexpr char kEsc = '\x1b';
+
+}  // namespace
+
+int run_program() {
+  // Results are not looked at: the program goes on whatever the platform reports.
+  open_screen(640, 480, 8, 1, true, 0);
+  set_text_rows(std::nullopt, 30);
+  load_block(kFontFile, glyph_table(), nullptr);
+
+  const std::string open_caption = cp1251("Открыть");
+  const std::string save_caption = cp1251("Сохранить");
+  std::array<Button, 2> toolbar{};
+  add_button(toolbar, 1, open_caption, kTextHeight);
+  add_button(toolbar, 2, save_caption, kTextHeight);
+
+  for (;;) {
+    // Wipes the work area, the dialog's leftovers included; a single operation, no bracket.
+    draw_line(0, 20, 639, 479, 0, LineType::filled_box, kSolid, false);
+    const MouseState mouse = get_mouse();
+    const std::int32_t clicked = poll_buttons(toolbar, 2, mouse.x, mouse.y, mouse.buttons);
+    if (clicked == 1) g_chosen_name = file_dialog(open_caption, open_caption);
+    if (clicked == 2) g_chosen_name = file_dialog(save_caption, save_caption);
+    sleep_ms(1);
+    const KeyCode key = read_key();
+    if (key.size() == 1 && key[0] == kEsc)
+      break;  // every other key, close button included, is dropped
+  }
+
+  toolbar = {};
+  reset_runtime();  // stops the back-end, which closes the window
+  return 0;
+}
+
+}  // namespace fp

@@ -1,0 +1,50 @@
+#include "app/toolbar.h"
+
+#include <optional>
+
+#include "platform/platform.h"
+
+namespace fp {
+
+void add_button(std::span<Button> toolbar, std::int32_t i, const std::string& caption,
+                std::int32_t text_height) {
+  if (i < 1 || static_cast<std::size_t>(i) > toolbar.size()) return;
+  Button& button = toolbar[static_cast<std::size_t>(i - 1)];
+  button.caption = caption;
+  if (i == 1) {
+    button.x = 0;
+  } else {
+    const Button& left = toolbar[static_cast<std::size_t>(i - 2)];
+    button.x = left.x + left.w;  // the first column right of the neighbour
+  }
+  button.y = 0;
+  button.w = 8 * static_cast<std::int32_t>(caption.size()) + 16;  // 8 pixels either side
+  button.h = text_height + 4;
+}
+
+std::int32_t draw_button(const Button& button, std::int32_t mx, std::int32_t my, std::int32_t mb) {
+  const bool over = button.y <= my && my <= button.y + button.h - 1 && button.x <= mx &&
+                    mx <= button.x + button.w - 1;
+  const std::int32_t fill = over ? 3 : 0;
+  const std::int32_t result = over && (mb & 1) != 0 ? 1 : 0;
+
+  // One bracket per button, so a box is never presented without its caption.
+  lock_screen();
+  draw_line(button.x, button.y, button.x + button.w - 1, button.y + button.h - 1, fill,
+            LineType::filled_box, kSolid, false);
+  draw_text(button.x + 8, button.y + 2, button.caption, std::nullopt);
+  unlock_screen(-1, -1);
+  return result;
+}
+
+std::int32_t poll_buttons(std::span<const Button> toolbar, std::int32_t count, std::int32_t mx,
+                          std::int32_t my, std::int32_t mb) {
+  std::int32_t result = -1;
+  for (std::int32_t i = 1; i <= count && static_cast<std::size_t>(i) <= toolbar.size(); ++i) {
+    // Every button is drawn; the highest-numbered click wins.
+    if (draw_button(toolbar[static_cast<std::size_t>(i - 1)], mx, my, mb) == 1) result = i;
+  }
+  return result;
+}
+
+}  // namespace fp

@@ -1,0 +1,52 @@
+// The rectangle drawing may touch: the view's clip rectangle, or the whole screen without a
+// view. Shared by the drawing operations; callers hold the frame lock.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/runtime.h"
+
+namespace fp {
+
+struct ClipRect {
+  std::int64_t x1 = 0;
+  std::int64_t y1 = 0;
+  std::int64_t x2 = -1;
+  std::int64_t y2 = -1;
+
+  bool empty() const { return x1 > x2 || y1 > y2; }
+  bool contains(std::int64_t x, std::int64_t y) const {
+    return x >= x1 && x <= x2 && y >= y1 && y <= y2;
+  }
+};
+
+inline ClipRect screen_rect(const Runtime& rt) {
+  if (!rt.screen_open) return {};
+  return {0, 0, static_cast<std::int64_t>(rt.width) - 1, static_cast<std::int64_t>(rt.height) - 1};
+}
+
+inline ClipRect clip_rect(const Runtime& rt) {
+  if (!rt.screen_open) return {};
+  if (!rt.view.active) return screen_rect(rt);
+  return {rt.view.x1, rt.view.y1, rt.view.x2, rt.view.y2};
+}
+
+inline ClipRect intersect(const ClipRect& a, const ClipRect& b) {
+  return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
+
+// The pixel at (x, y), which the caller has checked lies on the screen.
+inline std::uint8_t& pixel_at(Runtime& rt, std::int64_t x, std::int64_t y) {
+  return rt.pixels[static_cast<std::size_t>(y * rt.width + x)];
+}
+
+// Fills columns x1..x2 of row y, already clipped to the screen; marks nothing.
+inline void fill_span(Runtime& rt, std::int64_t y, std::int64_t x1, std::int64_t x2,
+                      std::uint8_t colour) {
+  if (x1 > x2) return;
+  std::memset(&pixel_at(rt, x1, y), colour, static_cast<std::size_t>(x2 - x1 + 1));
+}
+
+}  // namespace fp

@@ -1,0 +1,106 @@
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/clip_rect.h"
+#include "platform/draw.h"
+#include "platform/runtime.h"
+#include "platform/view.h"
+
+namespace fp {
+
+namespace {
+
+// Rows painted by one operation, for the change tracking.
+struct RowRange {
+  std::int64_t first = INT64_MAX;
+  std::int64_t last = INT64_MIN;
+  void add(std::int64_t y) {
+    first = std::min(first, y);
+    last = std::max(last, y);
+  }
+};
+
+// Bresenham's line from a to b. Step i along the major axis moves the minor coordinate by
+// round(i * minor / major) (halves away from a), so any step can be computed directly: only
+// the steps inside the clip rectangle are visited, however far off the ends lie. The style
+// bit of step i is bit 15 - i % 16.
+void plot_line(Runtime& rt, const ClipRect& clip, std::int64_t ax, std::int64_t ay, std::int64_t bx,
+               std::int64_t by, std::uint8_t colour, std::uint16_t style, RowRange& rows) {
+  if (clip.empty()) return;
+  const std::int64_t dx = bx - ax;
+  const std::int64_t dy = by - ay;
+  const bool x_major = std::llabs(dx) >= std::llabs(dy);
+  const std::int64_t major = x_major ? std::llabs(dx) : std::llabs(dy);
+  const std::int64_t minor = x_major ? std::llabs(dy) : std::llabs(dx);
+  const std::int64_t major_step = (x_major ? dx : dy) < 0 ? -1 : 1;
+  const std::int64_t minor_step = (x_major ? dy : dx) < 0 ? -1 : 1;
+  const std::int64_t major_start = x_major ? ax : ay;
+  const std::int64_t minor_start = x_major ? ay : ax;
+  const std::int64_t lo = x_major ? clip.x1 : clip.y1;
+  const std::int64_t hi = x_major ? clip.x2 : clip.y2;
+
+  // Steps whose major coordinate lies inside the clip rectangle.
+  std::int64_t first = major_step > 0 ? lo - major_start : major_start - hi;
+  std::int64_t last = major_step > 0 ? hi - major_start : major_start - lo;
+  first = std::max<std::int64_t>(first, 0);
+  last = std::min(last, major);
+  for (std::int64_t i = first; i <= last; ++i) {
+    if (((style >> (15 - i % 16)) & 1) == 0) continue;
+    const std::int64_t offset = major == 0 ? 0 : (2 * i * minor + major) / (2 * major);
+    const std::int64_t m = major_start + major_step * i;
+    const std::int64_t n = minor_start + minor_step * offset;
+    const std::int64_t x = x_major ? m : n;
+    const std::int64_t y = x_major ? n : m;
+    if (!clip.contains(x, y)) continue;
+    pixel_at(rt, x, y) = colour;
+    rows.add(y);
+  }
+}
+
+}  // namespace
+
+void draw_line(double x1, double y1, double x2, double y2, std::int32_t colour, LineType type,
+               std::uint16_t style, bool relative) {
+  Runtime& rt = runtime();
+  std::lock_guard lock(rt.frame_mutex);
+  if (!rt.screen_open) return;
+  if (relative) {
+    x2 += x1;
+    y2 += y1;
+  }
+  const PixelPoint a = map_point(x1, y1);
+  const PixelPoint b = map_point(x2, y2);
+  const std::uint8_t c = static_cast<std::uint8_t>(colour & 0xFF);
+  const ClipRect clip = clip_rect(rt);
+  RowRange rows;
+
+  if (type == LineType::line) {
+    plot_line(rt, clip, a.x, a.y, b.x, b.y, c, style, rows);
+  } else {
+    const std::int64_t left = std::min(a.x, b.x);
+    const std::int64_t right = std::max(a.x, b.x);
+    const std::int64_t top = std::min(a.y, b.y);
+    const std::int64_t bottom = std::max(a.y, b.y);
+    if (type == LineType::filled_box) {
+      // The main loop clears most of the screen with this every frame: one memset per row.
+      const ClipRect box = intersect({left, top, right, bottom}, clip);
+      if (!box.empty()) {
+        for (std::int64_t y = box.y1; y <= box.y2; ++y) fill_span(rt, y, box.x1, box.x2, c);
+        rows.add(box.y1);
+        rows.add(box.y2);
+      }
+    } else {
+      plot_line(rt, clip, left, top, right, top, c, style, rows);
+      plot_line(rt, clip, left, bottom, right, bottom, c, style, rows);
+      plot_line(rt, clip, left, top, left, bottom, c, style, rows);
+      plot_line(rt, clip, right, top, right, bottom, c, style, rows);
+    }
+  }
+  if (rows.first <= rows.last) {
+    mark_rows_changed(rt, static_cast<std::int32_t>(rows.first),
+                      static_cast<std::int32_t>(rows.last));
+  }
+}
+
+}  // namespace fp

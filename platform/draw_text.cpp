@@ -1,0 +1,51 @@
+#include <algorithm>
+#include <mutex>
+
+#include "platform/clip_rect.h"
+#include "platform/draw.h"
+#include "platform/runtime.h"
+#include "platform/view.h"
+
+namespace fp {
+
+void draw_text(double x, double y, const std::string& text, OptColour colour) {
+  Runtime& rt = runtime();
+  std::lock_guard lock(rt.frame_mutex);
+  if (!rt.screen_open || text.empty()) return;
+  const std::uint8_t ink = static_cast<std::uint8_t>((colour ? *colour : rt.foreground) & 0xFF);
+  const TextFont& font = rt.text_fonts[static_cast<std::size_t>(rt.current_font)];
+  const std::int64_t cell_w = font.width;
+  const std::int64_t cell_h = font.height;
+  const PixelPoint origin = map_point(x, y);
+  const ClipRect clip = clip_rect(rt);
+  if (clip.empty()) return;
+
+  // Glyph rows that fall inside the clip rectangle, the same for every character.
+  const std::int64_t row_first = std::max<std::int64_t>(0, clip.y1 - origin.y);
+  const std::int64_t row_last = std::min<std::int64_t>(cell_h - 1, clip.y2 - origin.y);
+  if (row_first > row_last) return;
+
+  // Characters wholly left of the clip rectangle are skipped without a loop.
+  const std::int64_t count = static_cast<std::int64_t>(text.size());
+  std::int64_t first = 0;
+  if (origin.x + cell_w - 1 < clip.x1) first = (clip.x1 - origin.x - cell_w) / cell_w + 1;
+  for (std::int64_t i = first; i < count; ++i) {
+    const std::int64_t cell_x = origin.x + cell_w * i;
+    if (cell_x > clip.x2) break;  // this one and all after it lie right of the view
+    const std::int64_t col_first = std::max<std::int64_t>(0, clip.x1 - cell_x);
+    const std::int64_t col_last = std::min<std::int64_t>(cell_w - 1, clip.x2 - cell_x);
+    const std::uint8_t* glyph =
+        font.glyphs + static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]) * cell_h;
+    for (std::int64_t r = row_first; r <= row_last; ++r) {
+      const std::uint8_t bits = glyph[r];  // bit 0 is the leftmost pixel
+      if (bits == 0) continue;
+      for (std::int64_t k = col_first; k <= col_last; ++k) {
+        if ((bits >> k) & 1) pixel_at(rt, cell_x + k, origin.y + r) = ink;
+      }
+    }
+  }
+  mark_rows_changed(rt, static_cast<std::int32_t>(origin.y + row_first),
+                    static_cast<std::int32_t>(origin.y + row_last));
+}
+
+}  // namespace fp

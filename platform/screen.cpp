@@ -1,0 +1,125 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "platform/runtime.h"
+#include "platform/view.h"
+
+namespace fp {
+
+namespace {
+
+constexpr std::int32_t kScreenBits = 8;  // the one depth this runtime draws in
+// Far beyond any window; keeps width * height and every coordinate sum well inside 32 bits.
+constexpr std::int32_t kMaxScreenSide = 16384;
+
+// The font whose glyphs fit 25 text rows best, as after a mode change: 8 x 16 from 400 lines
+// up, 8 x 14 from 350, 8 x 8 below.
+std::int32_t default_font_for(std::int32_t height) {
+  if (height >= 400) return 2;
+  if (height >= 350) return 1;
+  return 0;
+}
+
+void mark_all_rows(Runtime& rt) {
+  std::fill(rt.row_changed.begin(), rt.row_changed.end(), 1);
+}
+
+}  // namespace
+
+std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t bits_per_pixel,
+                         std::int32_t /*pages*/, bool /*windowed*/, std::int32_t /*refresh_rate*/) {
+  if (bits_per_pixel != kScreenBits) return kResultCannot;
+  if (width <= 0 || height <= 0 || width > kMaxScreenSide || height > kMaxScreenSide) {
+    return kResultCannot;
+  }
+  Runtime& rt = runtime();
+  // The old presentation thread takes the frame lock: stop it before holding the lock.
+  if (rt.backend) {
+    rt.backend->stop();
+    rt.backend.reset();
+  }
+  {
+    std::lock_guard lock(rt.frame_mutex);
+    rt.width = width;
+    rt.height = height;
+    rt.bits_per_pixel = bits_per_pixel;
+    rt.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    rt.row_changed.assign(static_cast<std::size_t>(height), 1);
+    rt.palette = default_palette();
+    rt.palette_changed = true;
+    rt.foreground = 15;
+    rt.background = 0;
+    rt.screen_open = true;
+    reset_view();
+    reset_window();
+    if (!rt.fonts_filled) {
+      std::memcpy(rt.font_block.data(), kBuiltinGlyphs, kFontBlockSize);
+      rt.fonts_filled = true;
+    }
+    rt.current_font = default_font_for(height);
+  }
+  rt.backend = make_backend(rt.backend_kind);
+  if (!rt.backend || !rt.backend->start(rt)) {
+    // No window: the screen stays in memory and drawing goes on working.
+    rt.backend.reset();
+    return kResultCannot;
+  }
+  return kResultOk;
+}
+
+std::int32_t set_text_rows(std::optional<std::int32_t> /*columns*/, std::int32_t rows) {
+  Runtime& rt = runtime();
+  std::lock_guard lock(rt.frame_mutex);
+  if (!rt.screen_open || rows <= 0) return kResultCannot;
+  const std::int32_t glyph_height = rt.height / rows;
+  const auto font = std::find_if(rt.text_fonts.begin(), rt.text_fonts.end(),
+                                 [&](const TextFont& f) { return f.height == glyph_height; });
+  if (font == rt.text_fonts.end()) return kResultCannot;
+  rt.current_font = static_cast<std::int32_t>(font - rt.text_fonts.begin());
+  reset_view();
+  std::fill(rt.pixels.begin(), rt.pixels.end(), 0);
+  mark_all_rows(rt);
+  return kResultOk;
+}
+
+void lock_screen() {
+  Runtime& rt = runtime();
+  rt.frame_mutex.lock();
+  ++rt.lock_depth;
+}
+
+void unlock_screen(std::int32_t first_row, std::int32_t last_row) {
+  Runtime& rt = runtime();
+  std::lock_guard lock(rt.frame_mutex);
+  // An unlock without a matching lock would release a mutex this thread does not hold.
+  if (rt.lock_depth <= 0) return;
+  if (first_row == -1 && last_row == -1) {
+    mark_all_rows(rt);
+  } else {
+    mark_rows_changed(rt, std::min(first_row, last_row), std::max(first_row, last_row));
+  }
+  --rt.lock_depth;
+  rt.frame_mutex.unlock();
+}
+
+void set_palette_entries(std::int32_t first, std::span<const Rgb> colours) {
+  Runtime& rt = runtime();
+  std::lock_guard lock(rt.frame_mutex);
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const std::int64_t index = static_cast<std::int64_t>(first) + static_cast<std::int64_t>(i);
+    if (index < 0) continue;
+    if (index >= static_cast<std::int64_t>(rt.palette.size())) break;
+    rt.palette[static_cast<std::size_t>(index)] = colours[i];
+  }
+  rt.palette_changed = true;
+}
+
+std::span<std::uint8_t, 4096> glyph_table() {
+  return std::span<std::uint8_t, 4096>(runtime().font_block.data() + kGlyphTableOffset,
+                                       kGlyphTableSize);
+}
+
+}  // namespace fp

@@ -1,0 +1,67 @@
+// Shared by the loader tests: a headless screen, a scratch directory and preview-sized Images.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/image.h"
+#include "platform/runtime.h"
+#include "platform/screen.h"
+#include "tests/files/bmp_builder.h"
+
+namespace fp::testing {
+
+// The preview's buffer: 512 x 9 at one byte per pixel, pitch 512, 4640 bytes, every pixel 0.
+inline ImagePtr make_image(std::uint32_t width = 512, std::uint32_t height = 9) {
+  const std::uint32_t pitch = (width + 15) / 16 * 16;
+  auto image = std::make_unique<Image>(kImageHeaderSize + std::size_t{pitch} * height);
+  image->set_field(0, kImageType);
+  image->set_field(4, 1);
+  image->set_field(8, width);
+  image->set_field(12, height);
+  image->set_field(16, pitch);
+  return image;
+}
+
+inline Bytes bytes_of(const Image& image) {
+  return Bytes(image.bytes().begin(), image.bytes().end());
+}
+
+inline std::uint8_t pixel(const Image& image, std::uint32_t x, std::uint32_t y) {
+  return image.bytes()[kImageHeaderSize + std::size_t{y} * image.pitch() + x];
+}
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_runtime(BackendKind::headless);
+    open_screen(640, 480, 8, 1, true, 0);
+    char pattern[] = "/tmp/fp_files_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    reset_runtime(BackendKind::headless);
+  }
+
+  // Writes bytes to a file in the scratch directory and returns its path.
+  std::string write(const std::string& name, const Bytes& bytes) {
+    const std::string path = dir_ + "/" + name;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  std::string dir_;
+};
+
+}  // namespace fp::testing

@@ -1,0 +1,56 @@
+// A fresh headless 640 x 480 screen for pixel tests, and a compact way to read pixels back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/runtime.h"
+
+namespace fp::testing {
+
+class DrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_runtime(BackendKind::headless);
+    open_screen(640, 480, 8, 1, true, 0);
+  }
+  void TearDown() override { reset_runtime(BackendKind::headless); }
+
+ public:
+  static std::uint8_t pixel(std::int32_t x, std::int32_t y) {
+    return runtime().pixels[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)];
+  }
+
+  // Rows y1..y2 of columns x1..x2, one character per pixel: the colour as a hex digit for
+  // 0-15, '*' for any other colour.
+  static std::vector<std::string> region(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                         std::int32_t y2) {
+    std::vector<std::string> rows;
+    for (std::int32_t y = y1; y <= y2; ++y) {
+      std::string row;
+      for (std::int32_t x = x1; x <= x2; ++x) {
+        const std::uint8_t c = pixel(x, y);
+        row += c < 16 ? "0123456789abcdef"[c] : '*';
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  // Fills the whole screen with one colour, outside any view.
+  static void fill_screen(std::int32_t colour) {
+    reset_window();
+    reset_view();
+    draw_line(0, 0, 639, 479, colour, LineType::filled_box, kSolid, false);
+  }
+
+  static void clear_row_marks() {
+    std::fill(runtime().row_changed.begin(), runtime().row_changed.end(), 0);
+  }
+};
+
+}  // namespace fp::testing

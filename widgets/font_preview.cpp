@@ -1,0 +1,44 @@
+#include "widgets/font_preview.h"
+
+#include <optional>
+
+#include "files/load_block.h"
+#include "platform/platform.h"
+#include "widgets/panel.h"
+#include "widgets/program_state.h"
+
+namespace fp {
+
+namespace {
+
+constexpr std::int32_t kImageWidth = 512;
+constexpr std::int32_t kImageHeight = 9;
+
+struct Strip {
+  std::int32_t source_x;
+  std::int32_t dest_y;
+};
+// Rows 1-8 of columns 0-383, one 128-column strip under the other.
+constexpr Strip kStrips[] = {{0, 2}, {128, 10}, {256, 18}};
+
+}  // namespace
+
+void font_preview(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t ox,
+                  std::int32_t oy, const std::string& name) {
+  if (!name.empty()) g_preview_name = name;
+  open_panel(ox + x, oy + y, w, h, 7);
+
+  // A fresh buffer every call: no cache, so a file changed on disk shows at once.
+  ImagePtr image = create_image(kImageWidth, kImageHeight, std::nullopt, 0);
+  if (!image) return;
+  if (!g_preview_name.empty()) {
+    // Opened as named, relative to the working directory; no palette buffer, so a BMP's
+    // colours become the screen's. The result is not looked at.
+    load_block(g_preview_name, *image, nullptr);
+    for (const Strip& strip : kStrips)
+      put_image(2, strip.dest_y, *image, strip.source_x, 1, 127, 7, true, BlitMode::copy);
+  }
+  destroy_image(image);
+}
+
+}  // namespace fp

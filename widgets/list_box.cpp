@@ -1,0 +1,53 @@
+#include "widgets/list_box.h"
+
+#include "platform/platform.h"
+#include "widgets/panel.h"
+#include "widgets/scroll_bar.h"
+
+namespace fp {
+
+namespace {
+constexpr std::int32_t kRowHeight = 16;
+constexpr std::int32_t kBarWidth = 20;
+constexpr std::int32_t kFrame = 7;
+constexpr std::int32_t kRowNormal = 7;
+constexpr std::int32_t kRowHovered = 11;
+constexpr std::int32_t kLeftButton = 1;
+}  // namespace
+
+std::string list_box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                     std::int32_t ox, std::int32_t oy, std::span<const std::string> names,
+                     std::int32_t count, std::int32_t& first) {
+  const std::int64_t left = std::int64_t{ox} + x;
+  const std::int64_t top = std::int64_t{oy} + y;
+  std::int32_t rows = h / kRowHeight;  // toward zero
+  if (count < rows) rows = count;
+
+  // The bar sees first as handed in; only then is it moved and pulled into range.
+  const std::int32_t step =
+      scroll_bar(x + w - kBarWidth, y, kBarWidth, h, ox, oy, rows, count, first);
+  std::int64_t moved = std::int64_t{first} + step;
+  if (moved < 0) moved = 0;
+  if (moved > std::int64_t{count} - rows) moved = std::int64_t{count} - rows;
+  first = static_cast<std::int32_t>(moved);
+
+  // Drawn after the bar: this clear covers the bar's left frame line and this frame's right
+  // side falls on the bar's empty first column, leaving one dividing line.
+  open_panel(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), w - kBarWidth, h,
+             kFrame);
+  const MouseState mouse = get_mouse();
+  std::string result;
+
+  for (std::int32_t r = 0; r < rows; ++r) {
+    const std::string& name = names[static_cast<std::size_t>(first) + r];
+    // Exact 16-pixel screen bands; the text itself goes through the panel's scale.
+    const std::int64_t band_top = top + std::int64_t{kRowHeight} * r + 2;
+    const bool hovered = mouse.x >= left + 2 && mouse.x <= left + w - 21 && mouse.y >= band_top &&
+                         mouse.y <= band_top + kRowHeight - 1;
+    if (hovered && (mouse.buttons & kLeftButton) != 0) result = name;
+    draw_text(2, kRowHeight * r + 2, name, hovered ? kRowHovered : kRowNormal);
+  }
+  return result;
+}
+
+}  // namespace fp

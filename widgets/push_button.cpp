@@ -1,0 +1,33 @@
+#include "widgets/push_button.h"
+
+#include "platform/platform.h"
+#include "widgets/panel.h"
+
+namespace fp {
+
+namespace {
+constexpr std::int32_t kButtonHeight = 16;
+constexpr std::int32_t kFrameNormal = 7;
+constexpr std::int32_t kFrameHovered = 11;
+constexpr std::int32_t kLeftButton = 1;
+}  // namespace
+
+std::int32_t push_button(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t ox,
+                         std::int32_t oy, const std::string& caption) {
+  const std::int64_t left = std::int64_t{ox} + x;
+  const std::int64_t top = std::int64_t{oy} + y;
+  const MouseState mouse = get_mouse();
+
+  // Only the inside counts; the frame drawn one pixel outside does not. A pointer the runtime
+  // cannot report (-1, -1) fails this test, so the -1 buttons value never clicks.
+  const bool hovered = mouse.x >= left && mouse.x <= left + w - 1 && mouse.y >= top &&
+                       mouse.y <= top + kButtonHeight - 1;
+  const std::int32_t result = hovered && (mouse.buttons & kLeftButton) != 0 ? 1 : 0;
+
+  open_panel(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), w, kButtonHeight,
+             hovered ? kFrameHovered : kFrameNormal);
+  draw_text(2, 2, caption, std::nullopt);
+  return result;
+}
+
+}  // namespace fp
