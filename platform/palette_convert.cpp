@@ -139,7 +139,10 @@ __attribute__((target("avx2"))) void shuffle16_avx2(const std::uint8_t* src, std
     _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(a, b, 0x31));
     _mm256_storeu_si256(o + 3, _mm256_permute2x128_si256(c, d, 0x31));
   }
-  shuffle16_ssse3(src + i, dst + i, count - i, lut);
+  // The tail stays in this function: jumping to code built without AVX while the upper halves
+  // of the registers are in use made every row three times slower.
+  for (; i + 8 <= count; i += 8) eight(src + i, dst + i, t);
+  for (; i < count; ++i) dst[i] = t[src[i]];
 }
 
 bool has_ssse3() {
