@@ -1,0 +1,23 @@
+// The parts of the benchmark executable and the frames they share.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace fp::bench {
+
+struct Frames {
+  std::vector<std::uint8_t> random;          // every index equally likely
+  std::vector<std::uint8_t> dialog;          // the dialog previewing the block sample
+  std::vector<std::uint8_t> dialog_bmp;      // the dialog previewing the 8-bit BMP sample
+  std::array<std::uint32_t, 256> lut{};      // the default palette as XRGB8888
+  std::array<std::uint32_t, 256> bmp_lut{};  // the palette after previewing the BMP
+};
+Frames make_frames();
+
+void register_convert(const Frames& frames);  // palette conversion
+void register_present(const Frames& frames);  // the presentation step
+void register_program(const Frames& frames);  // program frames and drawing primitives
+
+}  // namespace fp::bench

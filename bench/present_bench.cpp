@@ -1,0 +1,172 @@
+// The presentation step (lock, find changed rows, convert, hand to the window) on a dialog
+// frame, with a target that drops the rows and with an SDL window surface (the offscreen driver
+// unless SDL_VIDEODRIVER names another, x11 under Xvfb), against memcmp of the frame with the
+// last shown one and against the driver's own update of the window.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "bench_parts.h"
+#include "platform/presenter.h"
+#include "platform/runtime.h"
+#include "platform/sdl_surface.h"
+#include "program_frames.h"
+
+namespace fp::bench {
+
+namespace {
+
+class NullTarget : public PresentTarget {
+ public:
+  void show_rows(const std::uint32_t* rgb, std::span<const RowSpan> changed) override {
+    benchmark::DoNotOptimize(rgb);
+    benchmark::DoNotOptimize(changed.data());
+  }
+  void deliver_input(Runtime&) override {}
+};
+
+// A window of the program's size; its surface takes the rows as the window back-end's do.
+class SdlWindow {
+ public:
+  SdlWindow() {
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    window_ = SDL_CreateWindow("fontpick_bench", 0, 0, kWidth, kHeight, SDL_WINDOW_SHOWN);
+    if (window_ != nullptr) surface_ = SDL_GetWindowSurface(window_);
+  }
+  ~SdlWindow() {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+  SDL_Window* window() const { return window_; }
+  SDL_Surface* surface() const { return surface_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+};
+
+class SurfaceTarget : public PresentTarget {
+ public:
+  explicit SurfaceTarget(const SdlWindow& window) : window_(window) {}
+  void show_rows(const std::uint32_t* rgb, std::span<const RowSpan> changed) override {
+    if (copy_rows_to_surface(*window_.surface(), rgb, kWidth, kHeight, changed, rects_)) {
+      SDL_UpdateWindowSurfaceRects(window_.window(), rects_.data(),
+                                   static_cast<int>(rects_.size()));
+    }
+  }
+  void deliver_input(Runtime&) override {}
+
+ private:
+  const SdlWindow& window_;
+  std::vector<SDL_Rect> rects_;
+};
+
+enum class Change { unchanged, band, full, palette };
+
+// Redraws the frame as the program does (every row marked) with the given change applied.
+void redraw(Runtime& rt, Change change, std::uint8_t flip) {
+  std::lock_guard lock(rt.frame_mutex);
+  auto touch = [&](std::int32_t first, std::int32_t last) {
+    // The last pixel of each row: memcmp reads the whole row before it finds the change.
+    for (std::int32_t y = first; y <= last; ++y) {
+      rt.pixels[static_cast<std::size_t>(y) * kWidth + kWidth - 1] ^= flip;
+    }
+  };
+  switch (change) {
+    case Change::unchanged:
+      break;
+    case Change::band:
+      touch(200, 215);
+      break;
+    case Change::full:
+      touch(0, kHeight - 1);
+      break;
+    case Change::palette:
+      rt.palette_changed = true;
+      break;
+  }
+  mark_rows_changed(rt, 0, kHeight - 1);
+}
+
+void present(benchmark::State& state, const std::vector<std::uint8_t>& frame, Change change,
+             bool window) {
+  open_program_screen();
+  Runtime& rt = runtime();
+  rt.pixels = frame;
+  std::unique_ptr<SdlWindow> sdl;
+  std::unique_ptr<PresentTarget> target;
+  if (window) {
+    sdl = std::make_unique<SdlWindow>();
+    if (sdl->surface() == nullptr) {
+      state.SkipWithError(SDL_GetError());
+      return;
+    }
+    target = std::make_unique<SurfaceTarget>(*sdl);
+  } else {
+    target = std::make_unique<NullTarget>();
+  }
+  Presenter presenter;
+  presenter.step(rt, *target);  // the first step shows everything
+  const std::uint8_t flip = 1;  // keeps the interface's indices below 16
+  for (auto _ : state) {
+    redraw(rt, change, flip);  // a few hundred nanoseconds: part of what each step meets
+    presenter.step(rt, *target);
+  }
+}
+
+void memcmp_frame(benchmark::State& state, const std::vector<std::uint8_t>& frame) {
+  const std::vector<std::uint8_t> shown = frame;
+  for (auto _ : state) {
+    int differ = 0;
+    for (std::int32_t y = 0; y < kHeight; ++y) {
+      const auto offset = static_cast<std::size_t>(y) * kWidth;
+      differ |= std::memcmp(frame.data() + offset, shown.data() + offset, kWidth);
+    }
+    benchmark::DoNotOptimize(differ);
+  }
+}
+
+// The driver's own part: the window surface shown to the display, all of it or one band.
+void driver_update(benchmark::State& state, std::int32_t rows) {
+  SdlWindow sdl;
+  if (sdl.surface() == nullptr) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  const SDL_Rect rect{0, 200, kWidth, rows};
+  for (auto _ : state) SDL_UpdateWindowSurfaceRects(sdl.window(), &rect, 1);
+}
+
+}  // namespace
+
+void register_present(const Frames& f) {
+  struct Kind {
+    const char* name;
+    Change change;
+  };
+  const Kind kinds[] = {{"unchanged", Change::unchanged},
+                        {"band16", Change::band},
+                        {"full", Change::full},
+                        {"palette", Change::palette}};
+  for (bool window : {false, true}) {
+    for (const Kind& k : kinds) {
+      const std::string name =
+          std::string(window ? "present/sdl_window/" : "present/null_target/") + k.name;
+      benchmark::RegisterBenchmark(name.c_str(), present, f.dialog, k.change, window)
+          ->UseRealTime();
+    }
+  }
+  benchmark::RegisterBenchmark("present/memcmp_frame", memcmp_frame, f.dialog);
+  benchmark::RegisterBenchmark("present/driver_update_full", driver_update, kHeight)->UseRealTime();
+  benchmark::RegisterBenchmark("present/driver_update_band16", driver_update, 16)->UseRealTime();
+}
+
+}  // namespace fp::bench

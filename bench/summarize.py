@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Prints the medians of a Google Benchmark JSON file and the ratios the goals are set on."""
+import json
+import sys
+
+UNIT = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+
+# (what, numerator, denominator(s) summed, goal: ("<=" or ">=", value) or None)
+RATIOS = [
+    ("SDL blit / ours, dialog frame", ["convert/sdl_blit/dialog"], ["convert/ours/dialog"], (">=", 2.0)),
+    ("SDL blit / ours, random frame", ["convert/sdl_blit/random"], ["convert/ours/random"], (">=", 1.3)),
+    ("SDL blit / ours, dialog with BMP", ["convert/sdl_blit/dialog_bmp"], ["convert/ours/dialog_bmp"], None),
+    ("ours / memcpy floor, dialog frame", ["convert/ours/dialog"], ["convert/memcpy_output"], ("<=", 1.5)),
+    ("ours / memcpy floor, random frame", ["convert/ours/random"], ["convert/memcpy_output"], None),
+    ("plain loop / ours, dialog frame", ["convert/plain_loop/dialog"], ["convert/ours/dialog"], None),
+    ("unchanged step / memcmp, no window", ["present/null_target/unchanged"], ["present/memcmp_frame"], ("<=", 2.0)),
+    ("unchanged step / memcmp, SDL window", ["present/sdl_window/unchanged"], ["present/memcmp_frame"], ("<=", 2.0)),
+    ("full step / (convert + driver update)", ["present/sdl_window/full"],
+     ["convert/ours/dialog", "present/driver_update_full"], ("<=", 1.5)),
+    ("palette step / (convert + driver update)", ["present/sdl_window/palette"],
+     ["convert/ours/dialog", "present/driver_update_full"], None),
+    ("band step / (memcmp + driver band)", ["present/sdl_window/band16"],
+     ["present/memcmp_frame", "present/driver_update_band16"], None),
+    ("main-loop frame / floor", ["frame/main_loop"], ["floor/main_loop"], None),
+    ("dialog frame, block file / floor", ["frame/dialog_block"], ["floor/dialog_block"], ("<=", 3.0)),
+    ("dialog frame, 8-bit BMP / floor", ["frame/dialog_bmp"], ["floor/dialog_bmp"], ("<=", 3.0)),
+    ("filled box 380x300 / memset", ["draw/filled_box_380x300"], ["floor/memset_380x300"], None),
+    ("text, 50 cells / memset 400x16", ["draw/text_50_cells"], ["floor/memset_400x16"], None),
+    ("put_image 128x8 / memcpy", ["draw/put_image_128x8"], ["floor/memcpy_128x8"], None),
+    ("put_image 400x300 / memcpy", ["draw/put_image_400x300"], ["floor/memcpy_400x300"], None),
+]
+
+
+def main(path):
+    with open(path) as f:
+        data = json.load(f)
+    medians = {}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            medians[b["run_name"].replace("/real_time", "")] = b["real_time"] * UNIT[b.get("time_unit", "ns")]
+        elif b.get("run_type") == "iteration" and b["name"] not in medians:
+            medians.setdefault(b["run_name"].replace("/real_time", ""), b["real_time"] * UNIT[b.get("time_unit", "ns")])
+    print(f"{'benchmark':<40} {'median µs':>10}")
+    for name in sorted(medians):
+        print(f"{name:<40} {medians[name]:>10.2f}")
+    print()
+    print(f"{'ratio':<44} {'value':>7}  goal")
+    for what, num, den, goal in RATIOS:
+        if not all(n in medians for n in num + den):
+            continue
+        value = sum(medians[n] for n in num) / sum(medians[n] for n in den)
+        verdict = ""
+        if goal:
+            op, limit = goal
+            ok = value >= limit if op == ">=" else value <= limit
+            verdict = f"{op} {limit}: {'met' if ok else 'MISSED'}"
+        print(f"{what:<44} {value:>7.2f}  {verdict}")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
