@@ -141,8 +141,30 @@ void driver_update(benchmark::State& state, std::int32_t rows) {
     state.SkipWithError(SDL_GetError());
     return;
   }
-  const SDL_Rect rect{0, 200, kWidth, rows};
+  const SDL_Rect rect{0, rows == kHeight ? 0 : 200, kWidth, rows};  // the band: rows 200-215
   for (auto _ : state) SDL_UpdateWindowSurfaceRects(sdl.window(), &rect, 1);
+}
+
+// The same after writing a new frame into the surface: what any presenter of a changed frame
+// pays at least (the display then reads pixels that are not in its caches).
+void driver_write_and_update(benchmark::State& state) {
+  SdlWindow sdl;
+  SDL_Surface* surface = sdl.surface();
+  if (surface == nullptr) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  std::vector<std::uint8_t> frames[2];
+  for (int i = 0; i < 2; ++i) {
+    frames[i].assign(static_cast<std::size_t>(surface->pitch) * surface->h,
+                     static_cast<std::uint8_t>(0x40 * (i + 1)));
+  }
+  int which = 0;
+  for (auto _ : state) {
+    std::memcpy(surface->pixels, frames[which].data(), frames[which].size());
+    which ^= 1;
+    SDL_UpdateWindowSurface(sdl.window());
+  }
 }
 
 }  // namespace
@@ -167,6 +189,8 @@ void register_present(const Frames& f) {
   benchmark::RegisterBenchmark("present/memcmp_frame", memcmp_frame, f.dialog);
   benchmark::RegisterBenchmark("present/driver_update_full", driver_update, kHeight)->UseRealTime();
   benchmark::RegisterBenchmark("present/driver_update_band16", driver_update, 16)->UseRealTime();
+  benchmark::RegisterBenchmark("present/driver_write_and_update_full", driver_write_and_update)
+      ->UseRealTime();
 }
 
 }  // namespace fp::bench

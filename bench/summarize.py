@@ -17,6 +17,8 @@ RATIOS = [
     ("unchanged step / memcmp, SDL window", ["present/sdl_window/unchanged"], ["present/memcmp_frame"], ("<=", 2.0)),
     ("full step / (convert + driver update)", ["present/sdl_window/full"],
      ["convert/ours/dialog", "present/driver_update_full"], ("<=", 1.5)),
+    ("full step / (convert + write + update)", ["present/sdl_window/full"],
+     ["convert/ours/dialog", "present/driver_write_and_update_full"], None),
     ("palette step / (convert + driver update)", ["present/sdl_window/palette"],
      ["convert/ours/dialog", "present/driver_update_full"], None),
     ("band step / (memcmp + driver band)", ["present/sdl_window/band16"],
@@ -31,7 +33,7 @@ RATIOS = [
 ]
 
 
-def main(path):
+def main(path, only):
     with open(path) as f:
         data = json.load(f)
     medians = {}
@@ -42,11 +44,15 @@ def main(path):
             medians.setdefault(b["run_name"].replace("/real_time", ""), b["real_time"] * UNIT[b.get("time_unit", "ns")])
     print(f"{'benchmark':<40} {'median µs':>10}")
     for name in sorted(medians):
+        if only and not name.startswith(only):
+            continue
         print(f"{name:<40} {medians[name]:>10.2f}")
     print()
     print(f"{'ratio':<44} {'value':>7}  goal")
     for what, num, den, goal in RATIOS:
         if not all(n in medians for n in num + den):
+            continue
+        if only and not num[0].startswith(only):
             continue
         value = sum(medians[n] for n in num) / sum(medians[n] for n in den)
         verdict = ""
@@ -58,4 +64,9 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    args = sys.argv[1:]
+    prefix = ""
+    if len(args) == 3 and args[0] == "--only":
+        prefix = args[1]
+        args = args[2:]
+    main(args[0], prefix)
