@@ -77,7 +77,8 @@ class SdlBackend final : public Backend, private PresentTarget {
  private:
   void run(Runtime& rt, std::promise<bool>& started) {
     const bool ok = open_window(rt);
-    started.set_value(ok);  // start() may return now: touch neither promise nor result again
+    if (!ok) SDL_TLSCleanup();  // SDL keeps its error text per thread; this thread ends here
+    started.set_value(ok);      // start() may return now: touch neither promise nor result again
     if (!ok) return;
     auto next = std::chrono::steady_clock::now();
     while (!stopping_.load()) {
@@ -89,6 +90,7 @@ class SdlBackend final : public Backend, private PresentTarget {
       std::this_thread::sleep_until(next);
     }
     close_window();
+    SDL_TLSCleanup();
   }
 
   bool open_window(Runtime& rt) {

@@ -153,6 +153,12 @@ class Session:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env["DISPLAY"] = ":" + number.decode().strip()
         self.env["SDL_VIDEODRIVER"] = "x11"  # fail at once rather than fall back off-screen
+        # A sanitizer build of the program: what libdbus keeps until exit is not ours.
+        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                    "lsan_suppressions.txt")
+        options = [self.env.get("LSAN_OPTIONS", ""),
+                   "suppressions=%s:print_suppressions=0" % suppressions]
+        self.env["LSAN_OPTIONS"] = ":".join(o for o in options if o)
 
     def __exit__(self, *exc):
         for proc in self.others:
