@@ -29,6 +29,7 @@ TEST_F(ViewTest, PanelCoordinatesMapThroughScaleWOverWMinusOne) {
       {100, 50, 20, 300, 0, 0, 100, 50},
       {20, 60, 600, 400, 599, 0, 620, 60},  // the dialog's disc centre
       {10, 10, 3, 3, 1, -1, 12, 8},         // exact halves 1.5 and -1.5 go away from zero
+      {-10, -5, 20, 300, 10, 0, 1, -5},     // off the screen's edge: the origin is not clipped
   };
   for (const MapCase& c : cases) {
     open_test_panel(c.l, c.t, c.w, c.h);
