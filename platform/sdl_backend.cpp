@@ -184,17 +184,21 @@ class SdlBackend final : public Backend, private PresentTarget {
   }
 
   void handle_event(Runtime& rt, const SDL_Event& event) {
+    // SDL queues a key's text right behind its key press. With Ctrl or Alt held a key that
+    // gives its own code may type as well (Alt+Q types "q" on X11): that text is dropped,
+    // any other text (an input method's, say) is kept.
+    const bool drop_text = drop_next_text_;
+    drop_next_text_ = false;
     switch (event.type) {
       case SDL_KEYDOWN: {
-        // A key that gives its own code must not arrive a second time as its text (Alt+Q
-        // types "q" as well on X11).
         const KeyCode code = key_press_code(event.key.keysym);
-        suppress_text_ = !code.empty();
-        if (!code.empty()) rt.keys.push(code);
+        if (code.empty()) break;
+        rt.keys.push(code);
+        drop_next_text_ = (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
         break;
       }
       case SDL_TEXTINPUT:
-        if (suppress_text_) break;
+        if (drop_text) break;
         for (const char byte : text_to_cp437(event.text.text)) rt.keys.push(KeyCode(1, byte));
         break;
       case SDL_MOUSEMOTION:
@@ -260,7 +264,7 @@ class SdlBackend final : public Backend, private PresentTarget {
   std::vector<SDL_Rect> rects_;
   bool refresh_window_ = false;
   PointerFacts pointer_;
-  bool suppress_text_ = false;
+  bool drop_next_text_ = false;
   std::optional<SDL_Event> held_release_;
 };
 
