@@ -40,9 +40,9 @@ int run_program() {
     if (clicked == 1) g_chosen_name = file_dialog(open_caption, open_caption);
     if (clicked == 2) g_chosen_name = file_dialog(save_caption, save_caption);
     sleep_ms(1);
+    // One key a frame; every key but Esc, the close button's included, is dropped.
     const KeyCode key = read_key();
-    if (key.size() == 1 && key[0] == kEsc)
-      break;  // every other key, close button included, is dropped
+    if (key.size() == 1 && key[0] == kEsc) break;
   }
 
   toolbar = {};
