@@ -77,7 +77,8 @@ class SdlBackend final : public Backend, private PresentTarget {
  private:
   void run(Runtime& rt, std::promise<bool>& started) {
     const bool ok = open_window(rt);
-    started.set_value(ok);  // start() may return now: touch neither promise nor result again
+    if (!ok) SDL_TLSCleanup();  // SDL keeps its error text per thread; this thread ends here
+    started.set_value(ok);      // start() may return now: touch neither promise nor result again
     if (!ok) return;
     auto next = std::chrono::steady_clock::now();
     while (!stopping_.load()) {
@@ -89,13 +90,23 @@ class SdlBackend final : public Backend, private PresentTarget {
       std::this_thread::sleep_until(next);
     }
     close_window();
+    SDL_TLSCleanup();
   }
 
   bool open_window(Runtime& rt) {
     const bool driver_chosen = env_set("SDL_VIDEODRIVER");
-    // Without a display SDL would fall back to an invisible window that gets no input, and
-    // some of its candidates print on stderr while failing.
-    if (!driver_chosen && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) return false;
+    if (!driver_chosen) {
+      // Only the systems that have a display: SDL would otherwise fall back to an invisible
+      // window that gets no input, and its Wayland attempt prints on stderr while failing.
+      std::string drivers;
+      if (env_set("DISPLAY")) drivers = "x11";
+      // Wayland finds its socket in XDG_RUNTIME_DIR unless given a full path.
+      const char* wayland = std::getenv("WAYLAND_DISPLAY");
+      if (env_set("WAYLAND_DISPLAY") && (wayland[0] == '/' || env_set("XDG_RUNTIME_DIR")))
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+      if (drivers.empty()) return false;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     SDL_LogSetOutputFunction(discard_log, nullptr);
     // The program's own Ctrl+C and SIGTERM must still end it: SDL would turn them into a quit
     // event, which this program ignores.
@@ -104,13 +115,8 @@ class SdlBackend final : public Backend, private PresentTarget {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string_view name = driver != nullptr ? driver : "";
-    if (!driver_chosen && (name == "offscreen" || name == "dummy")) {
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      SDL_Quit();
-      return false;
-    }
-    // On X11 the window surface is otherwise an OpenGL texture: over a millisecond per
-    // update on a software OpenGL, against well under 0.1 ms for the plain X11 image.
+    // On X11 the window surface is otherwise an OpenGL texture: about a millisecond per
+    // update on a software OpenGL, several times what the plain X11 image costs.
     if (name == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const std::string title = executable_title();
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/draw.h"
@@ -102,15 +104,28 @@ TEST(PresentationThread, WindowBackendWithDummyVideo) {
   unsetenv("SDL_VIDEODRIVER");
 }
 
-TEST(WindowBackend, NoDisplayMeansResultOneAndTheScreenStillWorks) {
-  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
-  reset_runtime(BackendKind::window);
-  EXPECT_EQ(open_screen(640, 480, 8, 1, true, 0), kResultCannot);
-  draw_line(10, 10, 10, 10, 4, LineType::line, kSolid, false);
-  EXPECT_EQ(runtime().pixels[10 * 640 + 10], 4);
-  EXPECT_EQ(get_mouse(), kMouseAway);
-  EXPECT_EQ(read_key(), "");
-  reset_runtime();
+// No display, or one that names no server: result 1 without a word on the console, and the
+// screen in memory goes on working.
+TEST(WindowBackend, NoDisplayMeansResultOneSilentlyAndTheScreenStillWorks) {
+  const std::vector<std::vector<std::pair<const char*, const char*>>> settings = {
+      {},
+      {{"DISPLAY", ":64999"}},
+      {{"DISPLAY", ":64999"}, {"WAYLAND_DISPLAY", "no-such-socket"}},
+  };
+  for (const auto& setting : settings) {
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+      unsetenv(name);
+    for (const auto& [name, value] : setting) setenv(name, value, 1);
+    reset_runtime(BackendKind::window);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(open_screen(640, 480, 8, 1, true, 0), kResultCannot) << setting.size();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    draw_line(10, 10, 10, 10, 4, LineType::line, kSolid, false);
+    EXPECT_EQ(runtime().pixels[10 * 640 + 10], 4);
+    EXPECT_EQ(get_mouse(), kMouseAway);
+    EXPECT_EQ(read_key(), "");
+    reset_runtime();
+  }
 }
 
 }  // namespace
