@@ -84,43 +84,43 @@ int main(int argc, char** argv) {
   }
 
   const std::string bmp = "fuzz_bmp_preview";
-  seed(bmp, "preview_8bit", build_bmp(BmpSpec().with_picture(picture(512, 9, 8))));
-  seed(bmp, "tiny_2x2", build_bmp(BmpSpec().with_picture(picture(2, 2, 8))));
-  seed(bmp, "wide_600x3", build_bmp(BmpSpec().with_picture(picture(600, 3, 8))));
-  seed(bmp, "four_bit", build_bmp(BmpSpec().with_bits(4).with_picture(picture(33, 9, 4))));
+  seed(bmp, "preview_8bit", build_bmp(BmpFields().with_picture(picture(512, 9, 8))));
+  seed(bmp, "tiny_2x2", build_bmp(BmpFields().with_picture(picture(2, 2, 8))));
+  seed(bmp, "wide_600x3", build_bmp(BmpFields().with_picture(picture(600, 3, 8))));
+  seed(bmp, "four_bit", build_bmp(BmpFields().with_bits(4).with_picture(picture(33, 9, 4))));
   seed(bmp, "one_bit_top_down",
-       build_bmp(BmpSpec().with_bits(1).with_top_down(true).with_picture(picture(100, 9, 1))));
+       build_bmp(BmpFields().with_bits(1).with_top_down(true).with_picture(picture(100, 9, 1))));
   seed(bmp, "core_header",
-       build_bmp(BmpSpec().with_info_size(12).with_bits(4).with_picture(picture(16, 9, 4))));
-  seed(bmp, "info_108", build_bmp(BmpSpec().with_info_size(108).with_picture(picture(8, 4, 8))));
+       build_bmp(BmpFields().with_info_size(12).with_bits(4).with_picture(picture(16, 9, 4))));
+  seed(bmp, "info_108", build_bmp(BmpFields().with_info_size(108).with_picture(picture(8, 4, 8))));
   seed(bmp, "info_124_1bit",
-       build_bmp(BmpSpec().with_info_size(124).with_bits(1).with_picture(picture(8, 4, 1))));
-  seed(bmp, "info_16", build_bmp(BmpSpec().with_info_size(16).with_picture(picture(8, 4, 8))));
+       build_bmp(BmpFields().with_info_size(124).with_bits(1).with_picture(picture(8, 4, 1))));
+  seed(bmp, "info_16", build_bmp(BmpFields().with_info_size(16).with_picture(picture(8, 4, 8))));
   seed(bmp, "offset_0",
-       build_bmp(BmpSpec().with_pixel_offset(0u).with_bits(4).with_picture(picture(8, 4, 4))));
+       build_bmp(BmpFields().with_pixel_offset(0u).with_bits(4).with_picture(picture(8, 4, 4))));
   seed(bmp, "short_palette",
-       build_bmp(BmpSpec()
+       build_bmp(BmpFields()
                      .with_palette(std::vector<fp::Rgb>{{1, 2, 3}, {4, 5, 6}})
                      .with_raw_pixels(Bytes{1, 2, 3, 4})
                      .with_width(4)
                      .with_height(1)));
   seed(bmp, "bits_24",
-       build_bmp(BmpSpec().with_bits(24).with_raw_pixels(ramp(24)).with_width(2).with_height(2)));
+       build_bmp(BmpFields().with_bits(24).with_raw_pixels(ramp(24)).with_width(2).with_height(2)));
   {
-    Bytes cut = build_bmp(BmpSpec().with_picture(picture(8, 4, 8)));
+    Bytes cut = build_bmp(BmpFields().with_picture(picture(8, 4, 8)));
     cut.resize(cut.size() - 12);
     seed(bmp, "cut_mid_row", cut);
   }
   seed(bmp, "rle8",
        build_bmp(
-           BmpSpec()
+           BmpFields()
                .with_compression(1)
                .with_raw_pixels(Bytes{3, 5, 0, 0, 0, 3, 1, 2, 3, 0, 0, 2, 1, 1, 200, 7, 0, 0, 0, 1})
                .with_width(8)
                .with_height(4)));
   seed(bmp, "rle4",
        build_bmp(
-           BmpSpec()
+           BmpFields()
                .with_bits(4)
                .with_compression(2)
                .with_raw_pixels(Bytes{5, 0x12, 0, 0, 0, 3, 0xAB, 0xC0, 0, 2, 1, 0, 9, 0x34, 0, 1})

@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LoaderTest, BmpIntoPlainMemoryCannotBeCarriedOut) {
   Bytes table(4096, 0x55);
-  const BmpSpec spec = BmpSpec().with_picture(Picture(2, std::vector<std::uint8_t>(2, 1)));
+  const BmpFields fields = BmpFields().with_picture(Picture(2, std::vector<std::uint8_t>(2, 1)));
   const Palette palette_before = runtime().palette;
-  EXPECT_EQ(load_block(write("pic.bmp", build_bmp(spec)), table), 1);
+  EXPECT_EQ(load_block(write("pic.bmp", build_bmp(fields)), table), 1);
   EXPECT_EQ(table, Bytes(4096, 0x55));
   EXPECT_EQ(runtime().palette, palette_before);
 }

@@ -34,7 +34,7 @@ inline Picture filled_picture(int width, int height, std::uint8_t (*index)(int x
   return p;
 }
 
-struct BmpSpec {
+struct BmpFields {
   std::uint32_t info_size = 40;
   std::uint32_t bits = 8;
   std::uint32_t compression = 0;
@@ -50,10 +50,10 @@ struct BmpSpec {
   std::optional<std::int32_t> height;         // default: the picture's height (negated top-down)
   std::optional<std::uint32_t> pixel_offset;  // default: right after the palette
 
-#define FP_BMP_SETTER(field)                     \
-  BmpSpec& with_##field(decltype(field) value) { \
-    field = std::move(value);                    \
-    return *this;                                \
+#define FP_BMP_SETTER(field)                       \
+  BmpFields& with_##field(decltype(field) value) { \
+    field = std::move(value);                      \
+    return *this;                                  \
   }
   FP_BMP_SETTER(info_size)
   FP_BMP_SETTER(bits)
@@ -95,7 +95,7 @@ inline Bytes encode_rows(const Picture& picture, std::uint32_t bits, bool top_do
   return out;
 }
 
-inline Bytes build_bmp(const BmpSpec& s) {
+inline Bytes build_bmp(const BmpFields& s) {
   Bytes b;
   const std::size_t pic_w = s.picture.empty() ? 0 : s.picture[0].size();
   const std::int32_t w = s.width.value_or(static_cast<std::int32_t>(pic_w));

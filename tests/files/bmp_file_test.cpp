@@ -29,7 +29,7 @@ Bytes expected_image(const Picture& picture) {
 
 struct GoodCase {
   const char* name;
-  BmpSpec spec;
+  BmpFields fields;
   friend void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -38,14 +38,14 @@ class GoodBmp : public LoaderTest, public ::testing::WithParamInterface<GoodCase
 // The picture lands top-left, cut to 512 x 9; palette entries 0 .. 2^bits - 1 take the
 // file's colours and the others keep theirs.
 TEST_P(GoodBmp, StoresThePictureAndItsColours) {
-  const BmpSpec& spec = GetParam().spec;
+  const BmpFields& fields = GetParam().fields;
   ImagePtr image = make_image();
   Palette expected_palette = runtime().palette;
-  for (std::size_t i = 0; i < (std::size_t{1} << spec.bits); ++i)
+  for (std::size_t i = 0; i < (std::size_t{1} << fields.bits); ++i)
     expected_palette[i] = test_colour(i);
 
-  EXPECT_EQ(load_block(write("pic.bmp", build_bmp(spec)), *image), 0);
-  EXPECT_EQ(bytes_of(*image), expected_image(spec.picture));
+  EXPECT_EQ(load_block(write("pic.bmp", build_bmp(fields)), *image), 0);
+  EXPECT_EQ(bytes_of(*image), expected_image(fields.picture));
   EXPECT_EQ(runtime().palette, expected_palette);
 
   // The byte core gives the same with a palette buffer of its own, leaving the screen's alone.
@@ -54,7 +54,7 @@ TEST_P(GoodBmp, StoresThePictureAndItsColours) {
   const Palette screen_before = runtime().palette;
   Palette own = screen_before;
   ImagePtr again = make_image();
-  EXPECT_EQ(read_bmp(build_bmp(spec), *again, &own), 0);
+  EXPECT_EQ(read_bmp(build_bmp(fields), *again, &own), 0);
   EXPECT_EQ(bytes_of(*again), bytes_of(*image));
   EXPECT_EQ(own, expected_palette);
   EXPECT_EQ(runtime().palette, screen_before);
@@ -69,25 +69,26 @@ Picture preview_rows() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, GoodBmp,
     ::testing::Values(
-        GoodCase{"preview_512x9", BmpSpec().with_picture(preview_rows())},
-        GoodCase{"tiny_2x2", BmpSpec().with_picture(pattern(2, 2, 8))},
-        GoodCase{"larger_600x20_cut", BmpSpec().with_picture(pattern(600, 20, 8))},
-        GoodCase{"top_down", BmpSpec().with_top_down(true).with_picture(pattern(37, 12, 8))},
-        GoodCase{"four_bit_odd_width", BmpSpec().with_bits(4).with_picture(pattern(13, 9, 4))},
-        GoodCase{"one_bit", BmpSpec().with_bits(1).with_picture(pattern(21, 5, 1))},
+        GoodCase{"preview_512x9", BmpFields().with_picture(preview_rows())},
+        GoodCase{"tiny_2x2", BmpFields().with_picture(pattern(2, 2, 8))},
+        GoodCase{"larger_600x20_cut", BmpFields().with_picture(pattern(600, 20, 8))},
+        GoodCase{"top_down", BmpFields().with_top_down(true).with_picture(pattern(37, 12, 8))},
+        GoodCase{"four_bit_odd_width", BmpFields().with_bits(4).with_picture(pattern(13, 9, 4))},
+        GoodCase{"one_bit", BmpFields().with_bits(1).with_picture(pattern(21, 5, 1))},
         GoodCase{"core_header_12",
-                 BmpSpec().with_info_size(12).with_bits(4).with_picture(pattern(9, 9, 4))},
-        GoodCase{"info_16", BmpSpec().with_info_size(16).with_picture(pattern(5, 3, 8))},
-        GoodCase{"info_20", BmpSpec().with_info_size(20).with_picture(pattern(5, 3, 8))},
-        GoodCase{"info_24", BmpSpec().with_info_size(24).with_picture(pattern(5, 3, 8))},
-        GoodCase{"info_107", BmpSpec().with_info_size(107).with_picture(pattern(5, 3, 8))},
-        GoodCase{"info_108", BmpSpec().with_info_size(108).with_picture(pattern(5, 3, 8))},
+                 BmpFields().with_info_size(12).with_bits(4).with_picture(pattern(9, 9, 4))},
+        GoodCase{"info_16", BmpFields().with_info_size(16).with_picture(pattern(5, 3, 8))},
+        GoodCase{"info_20", BmpFields().with_info_size(20).with_picture(pattern(5, 3, 8))},
+        GoodCase{"info_24", BmpFields().with_info_size(24).with_picture(pattern(5, 3, 8))},
+        GoodCase{"info_107", BmpFields().with_info_size(107).with_picture(pattern(5, 3, 8))},
+        GoodCase{"info_108", BmpFields().with_info_size(108).with_picture(pattern(5, 3, 8))},
         GoodCase{"info_124",
-                 BmpSpec().with_info_size(124).with_bits(1).with_picture(pattern(5, 3, 1))},
-        GoodCase{"bitfields_8_bit", BmpSpec().with_compression(3).with_picture(pattern(6, 4, 8))},
-        GoodCase{"pixel_offset_0", BmpSpec().with_pixel_offset(0u).with_picture(pattern(7, 7, 8))},
+                 BmpFields().with_info_size(124).with_bits(1).with_picture(pattern(5, 3, 1))},
+        GoodCase{"bitfields_8_bit", BmpFields().with_compression(3).with_picture(pattern(6, 4, 8))},
+        GoodCase{"pixel_offset_0",
+                 BmpFields().with_pixel_offset(0u).with_picture(pattern(7, 7, 8))},
         GoodCase{"pixel_offset_0_core",
-                 BmpSpec().with_info_size(12).with_bits(1).with_pixel_offset(0u).with_picture(
+                 BmpFields().with_info_size(12).with_bits(1).with_pixel_offset(0u).with_picture(
                      pattern(7, 7, 1))}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -95,20 +96,20 @@ TEST_F(LoaderTest, BottomUpAndTopDownGiveTheSameImage) {
   const Picture picture = pattern(40, 9, 8);
   ImagePtr up = make_image();
   ImagePtr down = make_image();
-  EXPECT_EQ(load_block(write("up.bmp", build_bmp(BmpSpec().with_picture(picture))), *up), 0);
-  EXPECT_EQ(
-      load_block(write("down.bmp", build_bmp(BmpSpec().with_top_down(true).with_picture(picture))),
-                 *down),
-      0);
+  EXPECT_EQ(load_block(write("up.bmp", build_bmp(BmpFields().with_picture(picture))), *up), 0);
+  EXPECT_EQ(load_block(
+                write("down.bmp", build_bmp(BmpFields().with_top_down(true).with_picture(picture))),
+                *down),
+            0);
   EXPECT_EQ(bytes_of(*up), bytes_of(*down));
   EXPECT_EQ(pixel(*up, 39, 8), picture[8][39]);
 }
 
 TEST_F(LoaderTest, OneBitMostSignificantBitIsLeftmost) {
-  const BmpSpec spec =
-      BmpSpec().with_bits(1).with_raw_pixels(Bytes{0x80, 0, 0, 0}).with_width(8).with_height(1);
+  const BmpFields fields =
+      BmpFields().with_bits(1).with_raw_pixels(Bytes{0x80, 0, 0, 0}).with_width(8).with_height(1);
   ImagePtr image = make_image();
-  EXPECT_EQ(load_block(write("bit.bmp", build_bmp(spec)), *image), 0);
+  EXPECT_EQ(load_block(write("bit.bmp", build_bmp(fields)), *image), 0);
   EXPECT_EQ(pixel(*image, 0, 0), 1);
   for (std::uint32_t x = 1; x < 8; ++x) EXPECT_EQ(pixel(*image, x, 0), 0) << x;
 }
@@ -116,13 +117,13 @@ TEST_F(LoaderTest, OneBitMostSignificantBitIsLeftmost) {
 // 256 entries are read whatever the file holds: after its two real entries come the pixel
 // bytes, and entries past the end of the file are white.
 TEST_F(LoaderTest, ShortPaletteReadsOnAndTurnsWhitePastTheEnd) {
-  const BmpSpec spec = BmpSpec()
-                           .with_palette(std::vector<Rgb>{{10, 20, 30}, {40, 50, 60}})
-                           .with_raw_pixels(Bytes{0x01, 0x02, 0x03, 0x04})
-                           .with_width(4)
-                           .with_height(1);
+  const BmpFields fields = BmpFields()
+                               .with_palette(std::vector<Rgb>{{10, 20, 30}, {40, 50, 60}})
+                               .with_raw_pixels(Bytes{0x01, 0x02, 0x03, 0x04})
+                               .with_width(4)
+                               .with_height(1);
   ImagePtr image = make_image();
-  EXPECT_EQ(load_block(write("short.bmp", build_bmp(spec)), *image), 0);
+  EXPECT_EQ(load_block(write("short.bmp", build_bmp(fields)), *image), 0);
   const Palette& p = runtime().palette;
   EXPECT_EQ(p[0], (Rgb{10, 20, 30}));
   EXPECT_EQ(p[1], (Rgb{40, 50, 60}));
@@ -136,7 +137,8 @@ TEST_F(LoaderTest, BmpNeedsAnOpenScreen) {
   ImagePtr image = make_image();
   const Bytes before = bytes_of(*image);
   EXPECT_EQ(
-      load_block(write("pic.bmp", build_bmp(BmpSpec().with_picture(pattern(4, 4, 8)))), *image), 1);
+      load_block(write("pic.bmp", build_bmp(BmpFields().with_picture(pattern(4, 4, 8)))), *image),
+      1);
   EXPECT_EQ(bytes_of(*image), before);
 }
 
@@ -178,8 +180,8 @@ TEST_P(HostileBmp, GivesItsResultAndChangesOnlyWhatIsAllowed) {
   }
 }
 
-Bytes bmp(BmpSpec spec) {
-  return build_bmp(spec);
+Bytes bmp(BmpFields fields) {
+  return build_bmp(fields);
 }
 
 Bytes patched(Bytes b, std::size_t at, std::uint32_t value, int width = 4) {
@@ -196,12 +198,12 @@ Bytes cut(Bytes b, std::size_t size) {
 }
 
 const Bytes kSmall =
-    bmp(BmpSpec().with_picture(pattern(8, 4, 8)));  // 1078-byte header + 4 rows of 8
+    bmp(BmpFields().with_picture(pattern(8, 4, 8)));  // 1078-byte header + 4 rows of 8
 constexpr std::size_t kSmallPixels = 14 + 40 + 1024;
 
 // A run-length file of the given size whose data is raw.
 Bytes rle(std::uint32_t compression, std::int32_t width, std::int32_t height, Bytes data) {
-  return bmp(BmpSpec()
+  return bmp(BmpFields()
                  .with_bits(compression == 1 ? 8u : 4u)
                  .with_compression(compression)
                  .with_raw_pixels(std::move(data))
@@ -221,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"info_124_file_ends_in_masks", cut(patched(kSmall, 14, 124), 69), 3},
         HostileCase{"info_40_file_ends_in_compression", cut(kSmall, 32), 3},
         HostileCase{"core_header_cut",
-                    cut(bmp(BmpSpec().with_info_size(12).with_picture(pattern(2, 2, 8))), 25), 3},
+                    cut(bmp(BmpFields().with_info_size(12).with_picture(pattern(2, 2, 8))), 25), 3},
         HostileCase{"file_of_one_byte", Bytes{'B'}, 3},
         HostileCase{"planes_2", patched(kSmall, 26, 2, 2), 3},
         HostileCase{"width_0", patched(kSmall, 18, 0), 3},
@@ -245,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"bits_16", patched(kSmall, 28, 16, 2), 1},
         HostileCase{
             "bits_24",
-            bmp(BmpSpec().with_bits(24).with_raw_pixels(Bytes(12)).with_width(2).with_height(2)),
+            bmp(BmpFields().with_bits(24).with_raw_pixels(Bytes(12)).with_width(2).with_height(2)),
             1},
         HostileCase{"bits_32", patched(kSmall, 28, 32, 2), 1}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -267,8 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"width_7fffffff", patched(kSmall, 18, 0x7FFFFFFF), 3, true},
         HostileCase{
             "width_7fffffff_one_bit",
-            patched(bmp(BmpSpec().with_bits(1).with_picture(pattern(8, 2, 1))), 18, 0x7FFFFFFF), 3,
-            true},
+            patched(bmp(BmpFields().with_bits(1).with_picture(pattern(8, 2, 1))), 18, 0x7FFFFFFF),
+            3, true},
         HostileCase{"rle8_run_past_row_end", rle(1, 4, 2, {200, 7, 0, 0, 2, 9, 0, 1}), 0, true, 4,
                     2},
         HostileCase{"rle8_literal_past_row_end", rle(1, 3, 1, {0, 5, 1, 2, 3, 4, 5, 0, 0, 1}), 0,
@@ -324,7 +326,7 @@ TEST_F(LoaderTest, TruncatedPixelDataKeepsTheRowsRead) {
   const Picture picture = pattern(8, 4, 8);
   ImagePtr image = make_image();
   // Bottom-up: the file holds picture rows 3 and 2 whole, then half of row 1.
-  EXPECT_EQ(load_block(write("cut.bmp", cut(build_bmp(BmpSpec().with_picture(picture)),
+  EXPECT_EQ(load_block(write("cut.bmp", cut(build_bmp(BmpFields().with_picture(picture)),
                                             kSmallPixels + 2 * 8 + 4)),
                        *image),
             3);
@@ -357,7 +359,8 @@ TEST_F(LoaderTest, BmpStaysInsideABufferWhoseHeaderClaimsMore) {
   image->set_field(16, 4100);
   const Picture picture = pattern(600, 3, 8);
   EXPECT_EQ(
-      read_bmp(build_bmp(BmpSpec().with_top_down(true).with_picture(picture)), *image, nullptr), 0);
+      read_bmp(build_bmp(BmpFields().with_top_down(true).with_picture(picture)), *image, nullptr),
+      0);
   // Row 0 takes 600 pixels, row 1 (at 32 + 4100) only the 508 bytes left, row 2 nothing.
   EXPECT_EQ(image->bytes()[kImageHeaderSize + 599], picture[0][599]);
   EXPECT_EQ(image->bytes()[kImageHeaderSize + 600], 0);
