@@ -89,7 +89,8 @@ void redraw(Runtime& rt, Change change, std::uint8_t flip) {
     case Change::full:
       touch(0, kHeight - 1);
       break;
-    case Change::palette:
+    case Change::palette:  // a real change of one entry: every row is recoloured
+      rt.palette[255].r ^= flip;
       rt.palette_changed = true;
       break;
   }
