@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -206,6 +207,18 @@ TEST_F(ProgramTest, CloseButtonIsIgnoredAndEscEndsTheProgramInItsFrame) {
             0);
   expect_toolbar(capture("running.png"), kBlack, kBlack);
   EXPECT_FALSE(captured("late.png"));
+}
+
+TEST_F(ProgramTest, TheReadmeScriptExampleRunsToItsEnd) {
+  // The README's example script, as a user would copy it: its indented "at" and "#" lines.
+  std::ifstream readme(std::string(FONTPICK_SOURCE_DIR) + "/README.md");
+  std::string line;
+  std::string script;
+  while (std::getline(readme, line))
+    if (line.starts_with("    at ") || line.starts_with("    #")) script += line.substr(4) + "\n";
+  ASSERT_NE(script, "");
+  EXPECT_EQ(run(script), 0);
+  EXPECT_TRUE(captured("shot.png"));
 }
 
 TEST_F(ProgramTest, KeysQueuedBeforeEscAreDiscardedOneAFrame) {
