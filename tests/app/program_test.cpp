@@ -394,6 +394,11 @@ TEST_F(ProgramTest, TheListingHoldsOrdinaryFilesOnlyAndAtMostOneHundred) {
       test::write_file(dir_ / "fonts" / "sub.fnt" / "inner.fnt", test::Bytes{0});
       test::write_file(dir_ / "fonts" / ".hidden.fnt", test::Bytes{0});
       ASSERT_EQ(mkfifo((dir_ / "fonts" / "pipe.fnt").c_str(), 0644), 0);
+      // A read-only file is an ordinary one and is listed.
+      using test::fs::perms;
+      test::fs::permissions(dir_ / "fonts" / "font-1.fnt",
+                            perms::owner_write | perms::group_write | perms::others_write,
+                            test::fs::perm_options::remove);
     }
     std::vector<std::string> names = test::listing_order(dir_ / "fonts");
     ASSERT_EQ(names.size(), static_cast<std::size_t>(std::max(c.files, 0)));
