@@ -77,7 +77,8 @@ class SdlBackend final : public Backend, private PresentTarget {
  private:
   void run(Runtime& rt, std::promise<bool>& started) {
     const bool ok = open_window(rt);
-    started.set_value(ok);  // start() may return now: touch neither promise nor result again
+    if (!ok) SDL_TLSCleanup();  // SDL keeps its error text per thread; this thread ends here
+    started.set_value(ok);      // start() may return now: touch neither promise nor result again
     if (!ok) return;
     auto next = std::chrono::steady_clock::now();
     while (!stopping_.load()) {
@@ -89,13 +90,23 @@ class SdlBackend final : public Backend, private PresentTarget {
       std::this_thread::sleep_until(next);
     }
     close_window();
+    SDL_TLSCleanup();
   }
 
   bool open_window(Runtime& rt) {
     const bool driver_chosen = env_set("SDL_VIDEODRIVER");
-    // Without a display SDL would fall back to an invisible window that gets no input, and
-    // some of its candidates print on stderr while failing.
-    if (!driver_chosen && !env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")) return false;
+    if (!driver_chosen) {
+      // Only the systems that have a display: SDL would otherwise fall back to an invisible
+      // window that gets no input, and its Wayland attempt prints on stderr while failing.
+      std::string drivers;
+      if (env_set("DISPLAY")) drivers = "x11";
+      // Wayland finds its socket in XDG_RUNTIME_DIR unless given a full path.
+      const char* wayland = std::getenv("WAYLAND_DISPLAY");
+      if (env_set("WAYLAND_DISPLAY") && (wayland[0] == '/' || env_set("XDG_RUNTIME_DIR")))
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+      if (drivers.empty()) return false;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
     SDL_LogSetOutputFunction(discard_log, nullptr);
     // The program's own Ctrl+C and SIGTERM must still end it: SDL would turn them into a quit
     // event, which this program ignores.
@@ -104,13 +115,8 @@ class SdlBackend final : public Backend, private PresentTarget {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string_view name = driver != nullptr ? driver : "";
-    if (!driver_chosen && (name == "offscreen" || name == "dummy")) {
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      SDL_Quit();
-      return false;
-    }
-    // On X11 the window surface is otherwise an OpenGL texture: over a millisecond per
-    // update on a software OpenGL, against well under 0.1 ms for the plain X11 image.
+    // On X11 the window surface is otherwise an OpenGL texture: about a millisecond per
+    // update on a software OpenGL, several times what the plain X11 image costs.
     if (name == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const std::string title = executable_title();
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -178,17 +184,21 @@ class SdlBackend final : public Backend, private PresentTarget {
   }
 
   void handle_event(Runtime& rt, const SDL_Event& event) {
+    // SDL queues a key's text right behind its key press. With Ctrl or Alt held a key that
+    // gives its own code may type as well (Alt+Q types "q" on X11): that text is dropped,
+    // any other text (an input method's, say) is kept.
+    const bool drop_text = drop_next_text_;
+    drop_next_text_ = false;
     switch (event.type) {
       case SDL_KEYDOWN: {
-        // A key that gives its own code must not arrive a second time as its text (Alt+Q
-        // types "q" as well on X11).
         const KeyCode code = key_press_code(event.key.keysym);
-        suppress_text_ = !code.empty();
-        if (!code.empty()) rt.keys.push(code);
+        if (code.empty()) break;
+        rt.keys.push(code);
+        drop_next_text_ = (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
         break;
       }
       case SDL_TEXTINPUT:
-        if (suppress_text_) break;
+        if (drop_text) break;
         for (const char byte : text_to_cp437(event.text.text)) rt.keys.push(KeyCode(1, byte));
         break;
       case SDL_MOUSEMOTION:
@@ -254,7 +264,7 @@ class SdlBackend final : public Backend, private PresentTarget {
   std::vector<SDL_Rect> rects_;
   bool refresh_window_ = false;
   PointerFacts pointer_;
-  bool suppress_text_ = false;
+  bool drop_next_text_ = false;
   std::optional<SDL_Event> held_release_;
 };
 

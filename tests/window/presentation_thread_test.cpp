@@ -1,4 +1,5 @@
 // The presentation thread against the program's drawing: run under ThreadSanitizer too.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -6,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/draw.h"
@@ -102,15 +105,129 @@ TEST(PresentationThread, WindowBackendWithDummyVideo) {
   unsetenv("SDL_VIDEODRIVER");
 }
 
-TEST(WindowBackend, NoDisplayMeansResultOneAndTheScreenStillWorks) {
-  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
-  reset_runtime(BackendKind::window);
-  EXPECT_EQ(open_screen(640, 480, 8, 1, true, 0), kResultCannot);
-  draw_line(10, 10, 10, 10, 4, LineType::line, kSolid, false);
-  EXPECT_EQ(runtime().pixels[10 * 640 + 10], 4);
-  EXPECT_EQ(get_mouse(), kMouseAway);
+// Events as the window would deliver them, pushed under the frame lock so that the
+// presentation thread takes them in one batch.
+class DummyWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    reset_runtime(BackendKind::window);
+    ASSERT_EQ(open_screen(640, 480, 8, 1, true, 0), kResultOk);
+  }
+  void TearDown() override {
+    reset_runtime();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+  static void push_in_one_batch(std::vector<SDL_Event> events) {
+    lock_screen();
+    for (SDL_Event& e : events) SDL_PushEvent(&e);
+    unlock_screen(-1, -1);
+  }
+  static SDL_Event key_down(SDL_Scancode scancode, SDL_Keycode sym, std::uint16_t mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    return e;
+  }
+  static SDL_Event text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    return e;
+  }
+  static SDL_Event window_event(SDL_WindowEventID what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  }
+  static SDL_Event button(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  static KeyCode next_key() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      KeyCode key = read_key();
+      if (!key.empty() || std::chrono::steady_clock::now() > deadline) return key;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+};
+
+TEST_F(DummyWindow, PresentationThreadTurnsKeyEventsIntoKeyCodesOnce) {
+  push_in_one_batch({
+      key_down(SDL_SCANCODE_Q, SDLK_q, KMOD_LALT),
+      text("q"),  // Alt+Q, whose text X adds
+      key_down(SDL_SCANCODE_A, SDLK_a, KMOD_NONE),
+      text("a"),
+      key_down(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE),
+      text("\xC3\xA9"),  // typed without a key press of its own (an input method)
+      key_down(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT),
+      text("B"),
+      window_event(SDL_WINDOWEVENT_CLOSE),
+  });
+  for (const KeyCode& expected : std::vector<KeyCode>{"\xff\x10", "a", "\r", "\x82", "B",
+                                                      "\xff"
+                                                      "k"})
+    EXPECT_EQ(next_key(), expected);
   EXPECT_EQ(read_key(), "");
-  reset_runtime();
+}
+
+TEST_F(DummyWindow, PresentationThreadShowsAClickShorterThanOneStep) {
+  push_in_one_batch({
+      window_event(SDL_WINDOWEVENT_ENTER),
+      window_event(SDL_WINDOWEVENT_FOCUS_GAINED),
+      button(SDL_MOUSEBUTTONDOWN, 30, 40),
+      button(SDL_MOUSEBUTTONUP, 30, 40),
+  });
+  bool seen_pressed = false;
+  MouseState m = get_mouse();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    m = get_mouse();
+    if (m.buttons == 1) seen_pressed = true;
+    if (seen_pressed && m.buttons == 0) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  EXPECT_TRUE(seen_pressed) << "the press was never read";
+  EXPECT_EQ(m, (MouseState{30, 40, 0, 0, 0}));
+
+  push_in_one_batch({window_event(SDL_WINDOWEVENT_FOCUS_LOST)});
+  const auto away_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (get_mouse() != kMouseAway && std::chrono::steady_clock::now() < away_deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(get_mouse(), kMouseAway);
+}
+
+// No display, or one that names no server: result 1 without a word on the console, and the
+// screen in memory goes on working.
+TEST(WindowBackend, NoDisplayMeansResultOneSilentlyAndTheScreenStillWorks) {
+  const std::vector<std::vector<std::pair<const char*, const char*>>> settings = {
+      {},
+      {{"DISPLAY", ":64999"}},
+      {{"DISPLAY", ":64999"}, {"WAYLAND_DISPLAY", "no-such-socket"}},
+  };
+  for (const auto& setting : settings) {
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+      unsetenv(name);
+    for (const auto& [name, value] : setting) setenv(name, value, 1);
+    reset_runtime(BackendKind::window);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(open_screen(640, 480, 8, 1, true, 0), kResultCannot) << setting.size();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    draw_line(10, 10, 10, 10, 4, LineType::line, kSolid, false);
+    EXPECT_EQ(runtime().pixels[10 * 640 + 10], 4);
+    EXPECT_EQ(get_mouse(), kMouseAway);
+    EXPECT_EQ(read_key(), "");
+    reset_runtime();
+  }
 }
 
 }  // namespace

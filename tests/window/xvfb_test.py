@@ -68,8 +68,9 @@ def end_process(proc, sig=signal.SIGTERM):
 class Session:
     """One private X server, one fontpick in a temporary working directory."""
 
-    def __init__(self, binary, demo_dir):
+    def __init__(self, binary, demo_dir, run_as=None):
         self.binary = os.path.abspath(binary)
+        self.run_as = run_as  # a file name to copy the binary to and run it under
         self.demo_dir = os.path.abspath(demo_dir)
         self.xvfb = None
         self.app = None
@@ -99,14 +100,22 @@ class Session:
         self.xdotool("mousemove", str(SCREEN_W - 1), str(SCREEN_H - 1))  # start-up outside
         self.stdout = open(os.path.join(self.workdir, ".stdout"), "w+b")
         self.stderr = open(os.path.join(self.workdir, ".stderr"), "w+b")
+        self.title = "fontpick"
+        if self.run_as:
+            renamed = os.path.join(self.workdir, self.run_as)
+            shutil.copy(self.binary, renamed)
+            self.binary = renamed
+            self.title = os.path.splitext(self.run_as)[0]
         self.app = subprocess.Popen([self.binary], cwd=self.workdir, env=self.env,
                                     stdin=subprocess.DEVNULL, stdout=self.stdout,
                                     stderr=self.stderr)
         found = subprocess.run(["timeout", "10", "xdotool", "search", "--sync", "--name",
-                                "^fontpick$"], env=self.env, capture_output=True, text=True)
+                                "^%s$" % self.title], env=self.env, capture_output=True,
+                               text=True)
         ids = found.stdout.split()
         if not ids:
-            raise Failure("no window titled fontpick appeared (exit status %s)" % self.app.poll())
+            raise Failure("no window titled %s appeared (exit status %s)" %
+                          (self.title, self.app.poll()))
         self.window = self.dpy.create_resource_object("window", int(ids[0]))
         # The first presentation has reached the server once the toolbar strip reads black
         # and the work area as well.
@@ -144,6 +153,12 @@ class Session:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env["DISPLAY"] = ":" + number.decode().strip()
         self.env["SDL_VIDEODRIVER"] = "x11"  # fail at once rather than fall back off-screen
+        # A sanitizer build of the program: what libdbus keeps until exit is not ours.
+        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                    "lsan_suppressions.txt")
+        options = [self.env.get("LSAN_OPTIONS", ""),
+                   "suppressions=%s:print_suppressions=0" % suppressions]
+        self.env["LSAN_OPTIONS"] = ":".join(o for o in options if o)
 
     def __exit__(self, *exc):
         for proc in self.others:
@@ -250,8 +265,8 @@ def scenario_window(s):
     name = s.window.get_wm_name()
     net_name = s.window.get_full_property(s.dpy.intern_atom("_NET_WM_NAME"),
                                           s.dpy.intern_atom("UTF8_STRING"))
-    if name != "fontpick" and not (net_name and net_name.value == b"fontpick"):
-        raise Failure("window title %r, expected 'fontpick'" % name)
+    if name != s.title or not net_name or net_name.value != s.title.encode():
+        raise Failure("window title %r / %r, expected %r" % (name, net_name, s.title))
     geometry = s.window.get_geometry()
     if (geometry.width, geometry.height) != (640, 480):
         raise Failure("client area %dx%d, expected 640x480" % (geometry.width, geometry.height))
@@ -344,6 +359,7 @@ def scenario_dialog(s):
 
 SCENARIOS = {
     "window": scenario_window,
+    "renamed": scenario_window,
     "toolbar": scenario_toolbar,
     "keys_and_close": scenario_keys_and_close,
     "focus": scenario_focus,
@@ -357,7 +373,8 @@ def main():
         return 2
     scenario, binary, demo_dir = sys.argv[1:]
     try:
-        with Session(binary, demo_dir) as s:
+        run_as = "my-fonts.bin" if scenario == "renamed" else None  # title "my-fonts"
+        with Session(binary, demo_dir, run_as) as s:
             SCENARIOS[scenario](s)
     except (Failure, subprocess.CalledProcessError, OSError) as error:
         print("FAIL: %s" % error)
