@@ -1,3 +1,5 @@
 #include "app/main_loop.h"
 
-int main() { return fp::run_program(); }
+int main() {
+  return fp::run_program();
+}

@@ -19,8 +19,7 @@ struct Button {
 void add_button(std::span<Button> toolbar, std::int32_t i, const std::string& caption,
                 std::int32_t text_height);
 // Draws the button in its own lock bracket; 1 when clicked in this frame.
-std::int32_t draw_button(const Button& button, std::int32_t mx, std::int32_t my,
-                         std::int32_t mb);
+std::int32_t draw_button(const Button& button, std::int32_t mx, std::int32_t my, std::int32_t mb);
 // Draws buttons 1..count; the highest-numbered clicked button, or -1.
 std::int32_t poll_buttons(std::span<const Button> toolbar, std::int32_t count, std::int32_t mx,
                           std::int32_t my, std::int32_t mb);

@@ -35,6 +35,7 @@ std::int32_t RegularFile::open(const std::string& name) {
     return 2;
   }
   fd_ = fd;
+  size_hint_ = static_cast<std::uint64_t>(st.st_size);
   return 0;
 }
 
@@ -43,8 +44,11 @@ bool RegularFile::read_up_to(std::vector<std::uint8_t>& out, std::size_t max_tot
   constexpr std::size_t kStep = 64 * 1024;
   while (out.size() < max_total) {
     const std::size_t have = out.size();
-    // Grow in steps so that a huge limit on a small file allocates little.
-    const std::size_t want = std::min(max_total - have, kStep);
+    // Ask for what fstat promised (one byte more, to see the end), at least a step: a huge
+    // limit on a small file allocates little, and a large file is read in one request.
+    const std::uint64_t promised = size_hint_ > have ? size_hint_ - have + 1 : 1;
+    const std::size_t want = static_cast<std::size_t>(
+        std::min<std::uint64_t>(max_total - have, std::max<std::uint64_t>(promised, kStep)));
     out.resize(have + want);
     const ssize_t got = ::read(fd_, out.data() + have, want);
     if (got < 0 && errno == EINTR) {

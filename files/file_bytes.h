@@ -32,6 +32,7 @@ class RegularFile {
 
  private:
   int fd_ = -1;
+  std::uint64_t size_hint_ = 0;  // the size fstat saw; the file may change while it is read
 };
 
 // Opens name as RegularFile::open does and reads up to max_bytes of it into out (replacing its

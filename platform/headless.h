@@ -27,7 +27,8 @@ inline constexpr std::int32_t kPresentPeriodMs = 10;
 // All of these act on the headless back-end of the current runtime; they do nothing (or
 // return empty values) when the runtime has no open headless screen.
 
-// Queued input, applied at the next presentation step, in the order given.
+// Queued input, applied at the next presentation step, in the order given. A pointer put
+// outside the client area reads as away.
 void move_mouse(std::int32_t x, std::int32_t y, std::int32_t buttons = 0);
 void mouse_away();  // all five values -1
 void press_key(const KeyCode& key);

@@ -141,7 +141,10 @@ void HeadlessBackend::queue_key(const KeyCode& key) {
 void HeadlessBackend::Target::deliver_input(Runtime& rt) {
   for (PendingInput& input : pending) {
     if (input.is_mouse) {
-      rt.mouse = input.mouse;
+      // As in the window: a pointer outside the client area reads -1 in all five values.
+      const MouseState& m = input.mouse;
+      const bool inside = m.x >= 0 && m.y >= 0 && m.x < rt.width && m.y < rt.height;
+      rt.mouse = inside ? m : kMouseAway;
     } else {
       rt.keys.push(std::move(input.key));
     }

@@ -1,5 +1,6 @@
 // The script that drives the headless back-end under FONTPICK_SCRIPT: one command per line,
 //   at MS mouse X Y [BUTTONS]   pointer at client pixel (X, Y), button bits 0..31 (default 0)
+//                               (outside the client area it reads as away)
 //   at MS away                  pointer outside the window (all five values -1)
 //   at MS key HH [HH]           one KeyCode as hex bytes ("key 1b", "key ff 4b")
 //   at MS type TEXT             one key per character of the rest of the line (printable ASCII)

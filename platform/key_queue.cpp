@@ -22,10 +22,6 @@ KeyCode KeyQueue::pop() {
   return key;
 }
 
-std::size_t KeyQueue::size() const {
-  return (tail_ + kSlots - head_) % kSlots;
-}
-
 void KeyQueue::clear() {
   for (auto& slot : slots_) slot.clear();
   head_ = 0;

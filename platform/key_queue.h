@@ -11,11 +11,11 @@ namespace fp {
 class KeyQueue {
  public:
   static constexpr std::size_t kSlots = 16;
-  static constexpr std::size_t kCapacity = kSlots - 1;  // one slot stays free: head == tail means empty
+  // One slot stays free: head == tail means empty.
+  static constexpr std::size_t kCapacity = kSlots - 1;
 
   void push(KeyCode key);
   KeyCode pop();  // the oldest key, or "" when none waits
-  std::size_t size() const;
   void clear();
 
  private:

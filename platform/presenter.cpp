@@ -10,10 +10,6 @@ namespace fp {
 
 void Presenter::step(Runtime& rt, PresentTarget& target) {
   std::lock_guard lock(rt.frame_mutex);
-  step_locked(rt, target);
-}
-
-void Presenter::step_locked(Runtime& rt, PresentTarget& target) {
   // Rows the screen really holds, whatever its fields claim.
   const std::int32_t width = std::max(rt.width, 0);
   std::int32_t height = std::max(rt.height, 0);
@@ -36,12 +32,18 @@ void Presenter::step_locked(Runtime& rt, PresentTarget& target) {
   // A new size (the first step included) also rebuilds the table: the palette flag may have
   // been taken by an earlier presenter.
   if (rt.palette_changed || all_rows) {
-    for (std::size_t i = 0; i < lut_.size(); ++i) {
+    std::array<std::uint32_t, 256> lut;
+    for (std::size_t i = 0; i < lut.size(); ++i) {
       const Rgb& c = rt.palette[i];
-      lut_[i] = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
+      lut[i] = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
     }
     rt.palette_changed = false;
-    all_rows = true;  // every row is recoloured
+    // A previewed BMP writes the same colours every frame: only a real change recolours
+    // every row.
+    if (lut != lut_) {
+      lut_ = lut;
+      all_rows = true;
+    }
   }
 
   spans_.clear();

@@ -31,8 +31,6 @@ class Presenter {
  public:
   // Takes the frame lock for the whole step (waits while the program holds any level).
   void step(Runtime& rt, PresentTarget& target);
-  // The same step for a caller that already holds the lock.
-  void step_locked(Runtime& rt, PresentTarget& target);
 
   const std::vector<std::uint32_t>& rgb() const { return rgb_; }
   std::int32_t width() const { return width_; }

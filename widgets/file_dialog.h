@@ -4,7 +4,7 @@
 
 namespace fp {
 
-inline constexpr const char* kFontPattern = "fonts/*";  // FONT_PATTERN
+inline constexpr const char* kFontPattern = "fonts/*";   // FONT_PATTERN
 inline constexpr const char* kConfirmResult = "OK.txt";  // CONFIRM_RESULT
 
 // The modal file dialog: "OK.txt" when confirmed, "" when cancelled or closed with Esc.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "files/cp1251.h"
@@ -35,10 +34,7 @@ TEST(FileDialogTest, ClosingChecksRunConfirmCancelEscAndTheLastOneWins) {
     SCOPED_TRACE(c.what);
     test::TempDir dir;
     test::ChangeDir cd(dir.path());
-    reset_runtime(BackendKind::headless);
-    open_screen(640, 480, 8, 1, true, 0);
-    set_text_rows(std::nullopt, 30);
-    reset_program_state();
+    test::open_test_screen();
     g_chosen_name = "before";
     runtime().mouse = c.mouse;
     if (c.esc) runtime().keys.push("\x1b");
@@ -62,10 +58,7 @@ TEST(FileDialogTest, ASecondOpeningListsAfreshWithAnEmptyFieldAndTheLastPreview)
   };
   test::write_file(dir / "q", test::block_image(pattern));  // what typing "q" previews
 
-  reset_runtime(BackendKind::headless);
-  open_screen(640, 480, 8, 1, true, 0);
-  set_text_rows(std::nullopt, 30);
-  reset_program_state();
+  test::open_test_screen();
   runtime().mouse = {530, 415, 0, 1, 0};
   runtime().keys.push("q");
   EXPECT_EQ(file_dialog("t", "ok"), kConfirmResult);
@@ -96,6 +89,34 @@ TEST(FileDialogTest, ASecondOpeningListsAfreshWithAnEmptyFieldAndTheLastPreview)
   // The preview still shows "q": strip 1 starts at (442, 92).
   for (std::int32_t x = 0; x < 128; ++x) ASSERT_EQ(pixel(442 + x, 92), pattern(x, 1));
   reset_runtime();
+}
+
+// The dialog does not restart the cursor's blink: a hidden phase begun before it opens goes
+// on, and after a long pause its first frame toggles at once. It closes in that frame (Esc).
+TEST(FileDialogTest, TheBlinkStateCarriesIntoTheDialog) {
+  struct Case {
+    const char* what;
+    double since_toggle;  // seconds since the last toggle, which hid the cursor
+    bool shown;
+  };
+  const Case cases[] = {{"within the hidden phase", 0.1, false}, {"long after it", 5.0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::ChangeDir cd(dir.path());
+    test::open_test_screen();
+    const double opened = timer_seconds();  // the clock of the dialog's first frame
+    const double toggled = opened - c.since_toggle;
+    g_blink_time = toggled;
+    g_blink_on = 0;
+    runtime().keys.push("\x1b");
+    file_dialog("t", "ok");
+    EXPECT_EQ(g_blink_on, c.shown ? 1 : 0);
+    EXPECT_EQ(g_blink_time, c.shown ? opened : toggled);
+    // The bar for cursor 0 lies on field pixels (2-3, 2-18): screen (32-33, 412-428).
+    EXPECT_EQ(runtime().pixels[420 * 640 + 32], c.shown ? 10 : 0);
+    reset_runtime();
+  }
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "platform/platform.h"
 #include "platform/runtime.h"
 #include "support.h"
@@ -30,10 +28,7 @@ std::uint8_t pattern_b(std::int32_t x, std::int32_t y) {
 class FontPreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_runtime(BackendKind::headless);
-    open_screen(640, 480, 8, 1, true, 0);
-    set_text_rows(std::nullopt, 30);
-    reset_program_state();
+    test::open_test_screen();
     // Something under the pane, so that its clearing shows.
     draw_line(0, 0, 639, 479, 5, LineType::filled_box, kSolid, false);
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -208,6 +209,18 @@ TEST_F(ProgramTest, CloseButtonIsIgnoredAndEscEndsTheProgramInItsFrame) {
   EXPECT_FALSE(captured("late.png"));
 }
 
+TEST_F(ProgramTest, TheReadmeScriptExampleRunsToItsEnd) {
+  // The README's example script, as a user would copy it: its indented "at" and "#" lines.
+  std::ifstream readme(std::string(FONTPICK_SOURCE_DIR) + "/README.md");
+  std::string line;
+  std::string script;
+  while (std::getline(readme, line))
+    if (line.starts_with("    at ") || line.starts_with("    #")) script += line.substr(4) + "\n";
+  ASSERT_NE(script, "");
+  EXPECT_EQ(run(script), 0);
+  EXPECT_TRUE(captured("shot.png"));
+}
+
 TEST_F(ProgramTest, KeysQueuedBeforeEscAreDiscardedOneAFrame) {
   // Fourteen keys and Esc, all in one step: Esc is read in the 15th frame after it.
   EXPECT_EQ(run("at 100 type abcdefghijklmn\n"
@@ -381,6 +394,11 @@ TEST_F(ProgramTest, TheListingHoldsOrdinaryFilesOnlyAndAtMostOneHundred) {
       test::write_file(dir_ / "fonts" / "sub.fnt" / "inner.fnt", test::Bytes{0});
       test::write_file(dir_ / "fonts" / ".hidden.fnt", test::Bytes{0});
       ASSERT_EQ(mkfifo((dir_ / "fonts" / "pipe.fnt").c_str(), 0644), 0);
+      // A read-only file is an ordinary one and is listed.
+      using test::fs::perms;
+      test::fs::permissions(dir_ / "fonts" / "font-1.fnt",
+                            perms::owner_write | perms::group_write | perms::others_write,
+                            test::fs::perm_options::remove);
     }
     std::vector<std::string> names = test::listing_order(dir_ / "fonts");
     ASSERT_EQ(names.size(), static_cast<std::size_t>(std::max(c.files, 0)));

@@ -16,17 +16,29 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/runtime.h"
 #include "platform/text_font.h"
 #include "platform/types.h"
+#include "widgets/program_state.h"
 
 namespace fp::test {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+
+// A fresh headless 640 x 480 screen with the 8 x 16 text font, as start-up leaves it, and the
+// program-wide state at its start values.
+inline void open_test_screen() {
+  reset_runtime(BackendKind::headless);
+  open_screen(640, 480, 8, 1, true, 0);
+  set_text_rows(std::nullopt, 30);
+  reset_program_state();
+}
 
 inline void write_file(const fs::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

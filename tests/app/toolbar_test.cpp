@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <optional>
 #include <span>
 
 #include "files/cp1251.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
-#include "widgets/program_state.h"
+#include "support.h"
 
 namespace fp {
 namespace {
@@ -17,10 +16,7 @@ namespace {
 class ToolbarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_runtime(BackendKind::headless);
-    open_screen(640, 480, 8, 1, true, 0);
-    set_text_rows(std::nullopt, 30);
-    reset_program_state();
+    test::open_test_screen();
     add_button(toolbar_, 1, cp1251("Открыть"), 16);
     add_button(toolbar_, 2, cp1251("Сохранить"), 16);
   }

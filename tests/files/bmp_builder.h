@@ -143,9 +143,11 @@ inline Bytes build_bmp(const BmpFields& s) {
 
 // A block file: 0xFE + 32-bit length, or 0xFD + 4 ignored bytes + 16-bit length; then payload.
 inline Bytes build_block(std::uint8_t magic, std::uint32_t length, const Bytes& payload) {
-  Bytes b{magic};
+  Bytes b(magic == 0xFD ? 7 : 5, 0);
+  b[0] = magic;
   if (magic == 0xFD) {
-    b.insert(b.end(), {0x12, 0x34, 0x56, 0x78});
+    b[1] = 0x12;  // never read: any value
+    b[4] = 0x78;
     put_u16(b, 5, length);
   } else {
     put_u32(b, 1, length);

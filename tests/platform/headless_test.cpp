@@ -96,6 +96,21 @@ TEST_F(HeadlessTest, InputArrivesAtTheNextStepInOrder) {
   EXPECT_EQ(get_mouse(), kMouseAway);
 }
 
+TEST_F(HeadlessTest, PointerOutsideTheClientAreaReadsAsAway) {
+  struct Case {
+    std::int32_t x, y;
+    bool inside;
+  };
+  const Case cases[] = {{0, 0, true},     {639, 479, true}, {640, 10, false},
+                        {10, 480, false}, {-1, 10, false},  {10, -1, false}};
+  for (const Case& c : cases) {
+    headless::move_mouse(c.x, c.y, 1);
+    headless::advance_ms(10);
+    EXPECT_EQ(get_mouse(), (c.inside ? MouseState{c.x, c.y, 0, 1, 0} : kMouseAway))
+        << c.x << "," << c.y;
+  }
+}
+
 TEST_F(HeadlessTest, TwentyKeysInOneStepKeepTheNewestFifteen) {
   for (int i = 0; i < 20; ++i) headless::press_key(KeyCode(1, static_cast<char>('a' + i)));
   headless::advance_ms(10);

@@ -122,6 +122,16 @@ TEST_F(PresenterTest, PaletteChangeRecoloursEveryRow) {
   EXPECT_EQ(presenter.rgb()[1 * kW + 3], xrgb(default_palette()[7]));
 }
 
+TEST_F(PresenterTest, PaletteRewrittenWithTheSameColoursRecoloursNothing) {
+  Runtime& rt = runtime();
+  paint(2, 4, 9);
+  rt.palette_changed = true;  // as a previewed BMP marks it every frame
+  presenter.step(rt, target);
+  ASSERT_EQ(target.shows.size(), 1u);
+  EXPECT_EQ(target.shows[0], (std::vector<std::pair<int, int>>{{4, 4}}));
+  EXPECT_FALSE(rt.palette_changed);
+}
+
 TEST_F(PresenterTest, ScreenSizeChangeResendsEverything) {
   Runtime& rt = runtime();
   rt.width = 4;

@@ -50,6 +50,7 @@ TEST_F(ScrollBarTest, ThumbLengthAndOffsetRoundHalvesToEven) {
       {18, 40, 3, 40, 157, 42, 155},     // tp 19.5 -> 20
       {18, 40, 22, 164, 280, 166, 278},  // logical 163-279: ends just above the down box
       {40, 40, 0, 20, 280, 22, 278},     // the whole track
+      {1, 260, 0, 20, 20, 20, 22},       // tl = 1: the frame's rows cross, it is drawn 18-22
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
