@@ -27,7 +27,7 @@ inline constexpr float kFullCircle = std::bit_cast<float>(0x40C90FDCu);
 // Centre mapped like any point; under a logical window the radius is multiplied by the scale.
 // start 0 with end kFullCircle draws the whole figure; other angles draw an arc (or a pie when
 // filled), counter-clockwise from start to end, angle 0 pointing right.
-void draw_circle(double x, double y, double radius, std::int32_t colour, double aspect,
-                 float start, float end, bool filled);
+void draw_circle(double x, double y, double radius, std::int32_t colour, double aspect, float start,
+                 float end, bool filled);
 
 }  // namespace fp
