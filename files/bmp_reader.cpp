@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <mutex>
 
 #include "platform/runtime.h"
@@ -157,6 +158,11 @@ std::int32_t read_rows(const Reader& in, const BmpHeader& h, std::uint64_t offse
     if (file_row >= whole_rows) continue;  // past the end of the file: never read
     const std::uint8_t* src = in.at(offset + file_row * row_bytes);
     const std::span<std::uint8_t> dst = target.row(y);
+    if (h.bits == 8) {
+      // One index per byte, as the Image holds them: a row is a plain copy.
+      if (!dst.empty()) std::memmove(dst.data(), src, dst.size());
+      continue;
+    }
     for (std::uint64_t x = 0; x < dst.size(); ++x) dst[x] = pixel_of(src, x, h.bits);
   }
   return whole_rows >= height ? kResultOk : kResultBadFile;

@@ -45,6 +45,31 @@ void plot_line(Runtime& rt, const ClipRect& clip, std::int64_t ax, std::int64_t 
   std::int64_t last = major_step > 0 ? hi - major_start : major_start - lo;
   first = std::max<std::int64_t>(first, 0);
   last = std::min(last, major);
+  if (first > last) return;
+
+  if (minor == 0) {
+    // Box edges and straight lines need no division per pixel; a solid row is one memset.
+    const std::int64_t minor_lo = x_major ? clip.y1 : clip.x1;
+    const std::int64_t minor_hi = x_major ? clip.y2 : clip.x2;
+    if (minor_start < minor_lo || minor_start > minor_hi) return;
+    const std::int64_t m_first = major_start + major_step * first;
+    if (x_major && style == kSolid) {
+      const std::int64_t m_last = major_start + major_step * last;
+      fill_span(rt, minor_start, std::min(m_first, m_last), std::max(m_first, m_last), colour);
+      rows.add(minor_start);
+      return;
+    }
+    const std::int64_t stride = major_step * (x_major ? 1 : std::int64_t{rt.width});
+    const std::int64_t base =
+        x_major ? minor_start * rt.width + m_first : m_first * rt.width + minor_start;
+    for (std::int64_t i = first; i <= last; ++i) {
+      if (((style >> (15 - i % 16)) & 1) == 0) continue;
+      rt.pixels[static_cast<std::size_t>(base + (i - first) * stride)] = colour;
+      rows.add(x_major ? minor_start : major_start + major_step * i);
+    }
+    return;
+  }
+
   for (std::int64_t i = first; i <= last; ++i) {
     if (((style >> (15 - i % 16)) & 1) == 0) continue;
     const std::int64_t offset = major == 0 ? 0 : (2 * i * minor + major) / (2 * major);

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <mutex>
 
 #include "platform/clip_rect.h"
@@ -7,6 +10,29 @@
 #include "platform/view.h"
 
 namespace fp {
+
+namespace {
+
+// For each glyph row byte, the 8 pixel bytes it sets as an 8-byte mask in memory order
+// (bit k of the row sets the byte at offset k).
+constexpr std::array<std::uint64_t, 256> make_row_masks() {
+  std::array<std::uint64_t, 256> masks{};
+  for (std::size_t bits = 0; bits < 256; ++bits) {
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 8; ++k) {
+      if ((bits >> k) & 1) {
+        const int byte = std::endian::native == std::endian::little ? k : 7 - k;
+        mask |= std::uint64_t{0xFF} << (8 * byte);
+      }
+    }
+    masks[bits] = mask;
+  }
+  return masks;
+}
+
+constexpr std::array<std::uint64_t, 256> kRowMasks = make_row_masks();
+
+}  // namespace
 
 void draw_text(double x, double y, const std::string& text, OptColour colour) {
   Runtime& rt = runtime();
@@ -36,6 +62,20 @@ void draw_text(double x, double y, const std::string& text, OptColour colour) {
     const std::int64_t col_last = std::min<std::int64_t>(cell_w - 1, clip.x2 - cell_x);
     const std::uint8_t* glyph =
         font.glyphs + static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]) * cell_h;
+    if (cell_w == 8 && col_first == 0 && col_last == 7) {
+      // A whole cell: each glyph row is one masked 8-byte write instead of 8 bit tests.
+      const std::uint64_t ink8 = 0x0101010101010101ULL * ink;
+      for (std::int64_t r = row_first; r <= row_last; ++r) {
+        const std::uint64_t mask = kRowMasks[glyph[r]];
+        if (mask == 0) continue;
+        std::uint8_t* p = &pixel_at(rt, cell_x, origin.y + r);
+        std::uint64_t row;
+        std::memcpy(&row, p, 8);
+        row = (row & ~mask) | (ink8 & mask);
+        std::memcpy(p, &row, 8);
+      }
+      continue;
+    }
     for (std::int64_t r = row_first; r <= row_last; ++r) {
       const std::uint8_t bits = glyph[r];  // bit 0 is the leftmost pixel
       if (bits == 0) continue;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
+
 #include "platform/draw.h"
 #include "tests/platform/drawing_fixture.h"
 
@@ -96,6 +99,56 @@ TEST_F(DrawLineTest, MarksTheRowsItDrewOn) {
   for (std::int32_t y = 0; y < 480; ++y) {
     const bool drawn = (y >= 100 && y <= 102) || (y >= 300 && y <= 310);
     EXPECT_EQ(marks[static_cast<std::size_t>(y)] != 0, drawn) << "row " << y;
+  }
+}
+
+TEST_F(DrawLineTest, RandomStraightLinesAndOutlinesMatchThePixelRule) {
+  // Horizontal and vertical lines take a faster path than slanted ones: step i from the first
+  // end lights its pixel when style bit 15 - i % 16 is set and the view holds it.
+  std::mt19937 random(8);
+  for (int round = 0; round < 200; ++round) {
+    const std::int32_t vx1 = static_cast<std::int32_t>(random() % 300);
+    const std::int32_t vy1 = static_cast<std::int32_t>(random() % 200);
+    const std::int32_t vx2 = vx1 + static_cast<std::int32_t>(random() % 340);
+    const std::int32_t vy2 = vy1 + static_cast<std::int32_t>(random() % 280);
+    const auto coordinate = [&] { return static_cast<std::int32_t>(random() % 500) - 100; };
+    const std::int32_t ax = coordinate();
+    const std::int32_t ay = coordinate();
+    std::int32_t bx = coordinate();
+    std::int32_t by = coordinate();
+    const bool outline = random() % 3 == 0;
+    if (!outline && random() % 2) {
+      bx = ax;  // vertical
+    } else if (!outline) {
+      by = ay;  // horizontal
+    }
+    const std::uint16_t style = random() % 3 == 0 ? kSolid : static_cast<std::uint16_t>(random());
+    const auto colour = static_cast<std::uint8_t>(random());
+    fill_screen(static_cast<std::int32_t>(random() % 256));
+    std::vector<std::uint8_t> expected = runtime().pixels;
+    const auto plot = [&](std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+      const std::int32_t n = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+      for (std::int32_t i = 0; i <= n; ++i) {
+        const std::int32_t px = vx1 + x1 + (x2 > x1 ? i : x2 < x1 ? -i : 0);
+        const std::int32_t py = vy1 + y1 + (y2 > y1 ? i : y2 < y1 ? -i : 0);
+        if ((style >> (15 - i % 16) & 1) && px >= vx1 && px <= vx2 && py >= vy1 && py <= vy2) {
+          expected[static_cast<std::size_t>(py) * 640 + static_cast<std::size_t>(px)] = colour;
+        }
+      }
+    };
+    if (outline) {
+      const std::int32_t l = std::min(ax, bx), r = std::max(ax, bx);
+      const std::int32_t t = std::min(ay, by), b = std::max(ay, by);
+      plot(l, t, r, t);
+      plot(l, b, r, b);
+      plot(l, t, l, b);
+      plot(r, t, r, b);
+    } else {
+      plot(ax, ay, bx, by);
+    }
+    set_view(vx1, vy1, vx2, vy2, std::nullopt, std::nullopt);
+    draw_line(ax, ay, bx, by, colour, outline ? LineType::box : LineType::line, style, false);
+    ASSERT_TRUE(runtime().pixels == expected) << "round " << round;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "platform/draw.h"
 #include "platform/screen.h"
@@ -91,6 +92,43 @@ TEST_F(DrawTextTest, EmptyTextDrawsNothing) {
   draw_text(0, 0, "", 6);
   EXPECT_TRUE(std::all_of(runtime().row_changed.begin(), runtime().row_changed.end(),
                           [](std::uint8_t m) { return m == 0; }));
+}
+
+TEST_F(DrawTextTest, RandomTextMatchesThePixelRuleInsideAndAcrossViewEdges) {
+  // Whole cells take a faster path than cells cut by the view: both must follow the same rule.
+  std::mt19937 random(8);
+  auto table = glyph_table();
+  for (std::uint8_t& b : table) b = static_cast<std::uint8_t>(random());
+  const std::vector<std::uint8_t> glyphs(table.begin(), table.end());
+  for (int round = 0; round < 60; ++round) {
+    const std::int32_t vx1 = static_cast<std::int32_t>(random() % 300);
+    const std::int32_t vy1 = static_cast<std::int32_t>(random() % 200);
+    const std::int32_t vx2 = vx1 + static_cast<std::int32_t>(random() % 300);
+    const std::int32_t vy2 = vy1 + static_cast<std::int32_t>(random() % 250);
+    const std::int32_t x = static_cast<std::int32_t>(random() % 80) - 40;
+    const std::int32_t y = static_cast<std::int32_t>(random() % 60) - 30;
+    std::string text(random() % 40, ' ');
+    for (char& c : text) c = static_cast<char>(random());
+    const auto ink = static_cast<std::uint8_t>(random());
+    fill_screen(static_cast<std::int32_t>(random() % 256));
+    std::vector<std::uint8_t> expected = runtime().pixels;
+    // Bit k of row r of the glyph sets pixel (k, r) of its cell, where the view lets it.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      for (std::int32_t r = 0; r < 16; ++r) {
+        const std::uint8_t bits = glyphs[static_cast<std::uint8_t>(text[i]) * 16u + r];
+        for (std::int32_t k = 0; k < 8; ++k) {
+          const std::int32_t px = vx1 + x + 8 * static_cast<std::int32_t>(i) + k;
+          const std::int32_t py = vy1 + y + r;
+          if ((bits >> k & 1) && px >= vx1 && px <= vx2 && py >= vy1 && py <= vy2) {
+            expected[static_cast<std::size_t>(py) * 640 + static_cast<std::size_t>(px)] = ink;
+          }
+        }
+      }
+    }
+    set_view(vx1, vy1, vx2, vy2, std::nullopt, std::nullopt);
+    draw_text(x, y, text, ink);
+    ASSERT_TRUE(runtime().pixels == expected) << "round " << round;
+  }
 }
 
 }  // namespace
