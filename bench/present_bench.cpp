@@ -56,17 +56,26 @@ class SdlWindow {
 class SurfaceTarget : public PresentTarget {
  public:
   explicit SurfaceTarget(const SdlWindow& window) : window_(window) {}
+  DirectRows direct_rows(std::int32_t width, std::int32_t height) override {
+    DirectRows rows = surface_rows(*window_.surface(), width, height);
+    rows.fresh = rows.base != nullptr && !filled_;
+    filled_ = filled_ || rows.base != nullptr;
+    return rows;
+  }
   void show_rows(const std::uint32_t* rgb, std::span<const RowSpan> changed) override {
-    if (copy_rows_to_surface(*window_.surface(), rgb, kWidth, kHeight, changed, rects_)) {
-      SDL_UpdateWindowSurfaceRects(window_.window(), rects_.data(),
-                                   static_cast<int>(rects_.size()));
+    if (rgb == nullptr) {
+      span_rects(changed, kWidth, rects_);
+    } else if (!copy_rows_to_surface(*window_.surface(), rgb, kWidth, kHeight, changed, rects_)) {
+      return;
     }
+    SDL_UpdateWindowSurfaceRects(window_.window(), rects_.data(), static_cast<int>(rects_.size()));
   }
   void deliver_input(Runtime&) override {}
 
  private:
   const SdlWindow& window_;
   std::vector<SDL_Rect> rects_;
+  bool filled_ = false;
 };
 
 enum class Change { unchanged, band, full, palette };

@@ -46,8 +46,16 @@ void Presenter::step(Runtime& rt, PresentTarget& target) {
     }
   }
 
-  spans_.clear();
+  // Converting straight into the target's rows saves a copy of every changed row; the own
+  // frame then misses those rows until it is rewritten whole.
+  const DirectRows direct = target.direct_rows(width, height);
+  if (direct.base != nullptr ? direct.fresh : !rgb_current_) all_rows = true;
+  rgb_current_ = direct.base == nullptr;
+  std::uint32_t* const out = direct.base != nullptr ? direct.base : rgb_.data();
   const auto w = static_cast<std::size_t>(width);
+  const std::size_t out_pitch = direct.base != nullptr ? direct.pitch : w;
+
+  spans_.clear();
   for (std::int32_t y = 0; y < height; ++y) {
     const auto row = static_cast<std::size_t>(y);
     const bool flagged = row < rt.row_changed.size() && rt.row_changed[row] != 0;
@@ -57,7 +65,7 @@ void Presenter::step(Runtime& rt, PresentTarget& target) {
     // A drawn row often ends up as it was (a widget redrawn the same): send only real changes.
     if (!all_rows && std::memcmp(src, shown, w) == 0) continue;
     std::memcpy(shown, src, w);
-    convert_row(src, rgb_.data() + row * w, w, lut_);
+    convert_row(src, out + row * out_pitch, w, lut_);
     if (!spans_.empty() && spans_.back().last == y - 1) {
       spans_.back().last = y;
     } else {
@@ -66,8 +74,23 @@ void Presenter::step(Runtime& rt, PresentTarget& target) {
   }
   std::fill(rt.row_changed.begin(), rt.row_changed.end(), std::uint8_t{0});
 
-  if (!spans_.empty()) target.show_rows(rgb_.data(), spans_);
+  if (!spans_.empty()) target.show_rows(direct.base != nullptr ? nullptr : rgb_.data(), spans_);
   target.deliver_input(rt);
+}
+
+void Presenter::show_again(PresentTarget& target) {
+  if (width_ == 0 || height_ == 0) return;
+  const auto w = static_cast<std::size_t>(width_);
+  const RowSpan all{0, height_ - 1};
+  const DirectRows direct = target.direct_rows(width_, height_);
+  if (direct.base != nullptr || !rgb_current_) {
+    std::uint32_t* const out = direct.base != nullptr ? direct.base : rgb_.data();
+    const std::size_t out_pitch = direct.base != nullptr ? direct.pitch : w;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y)
+      convert_row(shown_.data() + y * w, out + y * out_pitch, w, lut_);
+    rgb_current_ = direct.base == nullptr;
+  }
+  target.show_rows(direct.base != nullptr ? nullptr : rgb_.data(), std::span(&all, 1));
 }
 
 }  // namespace fp

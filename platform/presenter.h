@@ -17,11 +17,23 @@ struct RowSpan {
   std::int32_t last = 0;   // inclusive
 };
 
+// XRGB8888 rows of a target that the presenter may convert into: row y starts at
+// base + y * pitch. base is nullptr when the target has none.
+struct DirectRows {
+  std::uint32_t* base = nullptr;
+  std::size_t pitch = 0;  // in pixels
+  bool fresh = false;     // holds nothing shown yet: every row is to be written
+};
+
 class PresentTarget {
  public:
   virtual ~PresentTarget() = default;
-  // rgb is the whole presented frame (width x height XRGB8888, row after row); changed lists
-  // the row spans that differ from the previous step. Not called when nothing changed.
+  // Asked before converting: rows of at least width x height pixels to convert into, saving
+  // the copy from the presenter's own frame. The default has none.
+  virtual DirectRows direct_rows(std::int32_t /*width*/, std::int32_t /*height*/) { return {}; }
+  // rgb is the whole presented frame (width x height XRGB8888, row after row), or nullptr when
+  // the rows went into direct_rows; changed lists the row spans that differ from the previous
+  // step. Not called when nothing changed.
   virtual void show_rows(const std::uint32_t* rgb, std::span<const RowSpan> changed) = 0;
   // Called with the frame lock held, after show_rows: keys into the queue, mouse reading.
   virtual void deliver_input(Runtime& rt) = 0;
@@ -31,7 +43,10 @@ class Presenter {
  public:
   // Takes the frame lock for the whole step (waits while the program holds any level).
   void step(Runtime& rt, PresentTarget& target);
+  // Shows the last presented frame again, every row (after an expose); takes no lock.
+  void show_again(PresentTarget& target);
 
+  // The presented frame, kept while the target takes no direct rows.
   const std::vector<std::uint32_t>& rgb() const { return rgb_; }
   std::int32_t width() const { return width_; }
   std::int32_t height() const { return height_; }
@@ -41,6 +56,7 @@ class Presenter {
   std::int32_t height_ = 0;
   std::vector<std::uint8_t> shown_;  // palette indices as last presented
   std::vector<std::uint32_t> rgb_;   // presented XRGB8888 frame
+  bool rgb_current_ = true;          // false after rows went straight into the target
   std::array<std::uint32_t, 256> lut_{};
   std::vector<RowSpan> spans_;
 };

@@ -137,29 +137,44 @@ class SdlBackend final : public Backend, private PresentTarget {
     SDL_Quit();
   }
 
-  // Copies the changed rows into the window surface and sends only those rows to the display.
+  // Hands out the window surface's rows when the step can convert straight into them.
+  DirectRows direct_rows(std::int32_t width, std::int32_t height) override {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return {};
+    DirectRows rows = surface_rows(*surface, width, height);
+    if (rows.base != nullptr && surface != surface_) {
+      surface_ = surface;  // a new surface holds nothing yet
+      rows.fresh = true;
+    }
+    return rows;
+  }
+
+  // Copies the changed rows into the window surface (unless the step converted into it) and
+  // sends only those rows to the display.
   void show_rows(const std::uint32_t* rgb, std::span<const RowSpan> changed) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
-    const RowSpan all{0, presenter_.height() - 1};
-    if (surface != surface_) {
-      surface_ = surface;  // a new surface holds nothing yet
-      changed = std::span<const RowSpan>(&all, 1);
+    if (rgb == nullptr) {
+      span_rects(changed, presenter_.width(), rects_);
+    } else {
+      const RowSpan all{0, presenter_.height() - 1};
+      if (surface != surface_) {
+        surface_ = surface;  // a new surface holds nothing yet
+        changed = std::span<const RowSpan>(&all, 1);
+      }
+      if (!copy_rows_to_surface(*surface, rgb, presenter_.width(), presenter_.height(), changed,
+                                rects_))
+        return;
     }
-    if (copy_rows_to_surface(*surface, rgb, presenter_.width(), presenter_.height(), changed,
-                             rects_) &&
-        !rects_.empty())
+    if (!rects_.empty())
       SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
 
   // After an expose or a size change: show the whole presented frame again.
   void refresh_whole_window() {
     refresh_window_ = false;
-    const std::vector<std::uint32_t>& rgb = presenter_.rgb();
-    if (rgb.empty()) return;
     surface_ = nullptr;  // forces a full copy, whichever surface the window has now
-    const RowSpan all{0, presenter_.height() - 1};
-    show_rows(rgb.data(), std::span<const RowSpan>(&all, 1));
+    presenter_.show_again(*this);
   }
 
   void deliver_input(Runtime& rt) override {

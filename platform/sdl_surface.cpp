@@ -1,6 +1,7 @@
 #include "platform/sdl_surface.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace fp {
 
@@ -31,6 +32,21 @@ bool copy_rows_to_surface(SDL_Surface& surface, const std::uint32_t* rgb, std::i
   }
   if (must_lock) SDL_UnlockSurface(&surface);
   return ok;
+}
+
+DirectRows surface_rows(SDL_Surface& surface, std::int32_t width, std::int32_t height) {
+  if (surface.format == nullptr || surface.format->format != SDL_PIXELFORMAT_XRGB8888 ||
+      SDL_MUSTLOCK(&surface) || surface.pixels == nullptr || surface.w < width ||
+      surface.h < height || surface.pitch % 4 != 0 ||
+      reinterpret_cast<std::uintptr_t>(surface.pixels) % alignof(std::uint32_t) != 0)
+    return {};
+  return {static_cast<std::uint32_t*>(surface.pixels), static_cast<std::size_t>(surface.pitch) / 4};
+}
+
+void span_rects(std::span<const RowSpan> spans, std::int32_t width, std::vector<SDL_Rect>& rects) {
+  rects.clear();
+  for (const RowSpan& span : spans)
+    rects.push_back(SDL_Rect{0, span.first, width, span.last - span.first + 1});
 }
 
 }  // namespace fp

@@ -19,4 +19,11 @@ bool copy_rows_to_surface(SDL_Surface& surface, const std::uint32_t* rgb, std::i
                           std::int32_t height, std::span<const RowSpan> spans,
                           std::vector<SDL_Rect>& rects);
 
+// The surface's own rows when it is XRGB8888, needs no lock and holds width x height pixels;
+// base nullptr otherwise. fresh is left false.
+DirectRows surface_rows(SDL_Surface& surface, std::int32_t width, std::int32_t height);
+
+// One rectangle of width columns per span, for rows written straight into the surface.
+void span_rects(std::span<const RowSpan> spans, std::int32_t width, std::vector<SDL_Rect>& rects);
+
 }  // namespace fp

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "platform/runtime.h"
@@ -144,6 +145,83 @@ TEST_F(PresenterTest, ScreenSizeChangeResendsEverything) {
   ASSERT_EQ(target.shows.size(), 1u);
   EXPECT_EQ(target.shows[0], (std::vector<std::pair<int, int>>{{0, 2}}));
   EXPECT_EQ(presenter.rgb()[11], xrgb(default_palette()[10]));
+}
+
+// A window that offers its own rows to convert into, or takes copies of the presenter's frame,
+// as the window back-end does with an XRGB8888 surface or another one.
+struct WindowTarget final : PresentTarget {
+  static constexpr std::size_t kPitch = kW + 3;
+  std::vector<std::uint32_t> surface = std::vector<std::uint32_t>(kPitch * kH, 0xDEADBEEF);
+  bool offer = true;
+  bool fresh = true;
+  DirectRows direct_rows(std::int32_t width, std::int32_t height) override {
+    if (!offer || width > kW || height > kH) return {};
+    const DirectRows rows{surface.data(), kPitch, fresh};
+    fresh = false;
+    return rows;
+  }
+  void show_rows(const std::uint32_t* rgb, std::span<const RowSpan> changed) override {
+    if (rgb == nullptr) return;
+    if (fresh) changed = std::span(&all, 1);  // a new surface holds nothing yet
+    fresh = false;
+    for (const RowSpan& span : changed) {
+      for (int y = span.first; y <= span.last; ++y)
+        std::copy_n(rgb + y * kW, kW, surface.data() + y * kPitch);
+    }
+  }
+  void deliver_input(Runtime&) override {}
+  const RowSpan all{0, kH - 1};
+};
+
+TEST(PresenterDirectRows, WindowShowsWhatTheOwnFrameShowsThroughEverySwitch) {
+  // Twin screens get the same drawing (marked, as drawing marks it); one presenter converts into
+  // the window's rows (or not, as the window offers), the other only into its own frame.
+  Runtime screens[2];
+  for (Runtime& rt : screens) {
+    rt.width = kW;
+    rt.height = kH;
+    rt.pixels.assign(kW * kH, 0);
+    rt.row_changed.assign(kH, 1);
+    rt.palette = default_palette();
+  }
+  Presenter direct, plain;
+  WindowTarget window;
+  RecordingTarget recording;
+  direct.step(screens[0], window);
+  plain.step(screens[1], recording);
+  std::mt19937 random(8);
+  for (int round = 0; round < 400; ++round) {
+    const unsigned what = random() % 10;
+    const int x = static_cast<int>(random() % kW);
+    const int y = static_cast<int>(random() % kH);
+    const auto colour = static_cast<std::uint8_t>(random() % 4);
+    for (Runtime& rt : screens) {
+      rt.pixels[static_cast<std::size_t>(y * kW + x)] = colour;
+      rt.row_changed[static_cast<std::size_t>(y)] = 1;
+      if (what == 0) {
+        rt.palette[colour].g ^= 0x40;
+        rt.palette_changed = true;
+      }
+    }
+    if (random() % 8 == 0) window.offer = !window.offer;
+    if (what == 2 && window.offer) {  // the window got a new surface
+      std::fill(window.surface.begin(), window.surface.end(), 0xDEADBEEF);
+      window.fresh = true;
+    }
+    if (what == 3) {
+      direct.show_again(window);
+    } else {
+      direct.step(screens[0], window);
+      plain.step(screens[1], recording);
+    }
+    for (int row = 0; row < kH; ++row) {
+      for (int column = 0; column < kW; ++column) {
+        ASSERT_EQ(window.surface[static_cast<std::size_t>(row) * WindowTarget::kPitch + column],
+                  plain.rgb()[static_cast<std::size_t>(row * kW + column)])
+            << "round " << round << " pixel " << column << "," << row;
+      }
+    }
+  }
 }
 
 TEST(ConvertRow, MapsEveryIndexThroughTheTable) {

@@ -77,5 +77,30 @@ TEST(CopyRowsToSurface, StaysInsideASmallerSurface) {
   SDL_FreeSurface(s);
 }
 
+TEST(SurfaceRows, OnlyAnXrgbSurfaceThatHoldsTheFrameHandsOutItsRows) {
+  struct Case {
+    Uint32 format;
+    int w, h;
+    bool direct;
+  };
+  const Case cases[] = {
+      {SDL_PIXELFORMAT_XRGB8888, 5, 4, true},  {SDL_PIXELFORMAT_XRGB8888, 7, 6, true},
+      {SDL_PIXELFORMAT_XRGB8888, 4, 4, false}, {SDL_PIXELFORMAT_XRGB8888, 5, 3, false},
+      {SDL_PIXELFORMAT_ARGB8888, 5, 4, false}, {SDL_PIXELFORMAT_ABGR8888, 5, 4, false},
+      {SDL_PIXELFORMAT_BGR24, 5, 4, false},
+  };
+  for (const Case& c : cases) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, c.format);
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    const DirectRows rows = surface_rows(*s, 5, 4);
+    EXPECT_EQ(rows.base != nullptr, c.direct) << SDL_GetPixelFormatName(c.format) << " " << c.w;
+    if (rows.base != nullptr) {
+      EXPECT_EQ(rows.base, s->pixels);
+      EXPECT_EQ(rows.pitch * 4, static_cast<std::size_t>(s->pitch));
+    }
+    SDL_FreeSurface(s);
+  }
+}
+
 }  // namespace
 }  // namespace fp
