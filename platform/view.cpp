@@ -76,9 +76,18 @@ void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
       for (const std::int64_t y : {outline.y1, outline.y2}) {
         if (y >= screen.y1 && y <= screen.y2) fill_span(rt, y, on_screen.x1, on_screen.x2, c);
       }
-      for (const std::int64_t x : {outline.x1, outline.x2}) {
-        if (x < screen.x1 || x > screen.x2) continue;
-        for (std::int64_t y = on_screen.y1; y <= on_screen.y2; ++y) pixel_at(rt, x, y) = c;
+      // Both side columns in one pass down the rows, through a pointer the compiler need not
+      // reload after each byte store.
+      const bool left = outline.x1 >= screen.x1;
+      const bool right = outline.x2 <= screen.x2;
+      if (left || right) {
+        std::uint8_t* const pixels = rt.pixels.data();
+        const auto width = static_cast<std::size_t>(rt.width);
+        for (std::int64_t y = on_screen.y1; y <= on_screen.y2; ++y) {
+          std::uint8_t* const row = pixels + static_cast<std::size_t>(y) * width;
+          if (left) row[outline.x1] = c;
+          if (right) row[outline.x2] = c;
+        }
       }
       mark_rows_changed(rt, static_cast<std::int32_t>(on_screen.y1),
                         static_cast<std::int32_t>(on_screen.y2));

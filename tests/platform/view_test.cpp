@@ -103,6 +103,10 @@ TEST_F(ViewTest, OutlineIsClippedAtTheScreenEdgesWithoutWrapping) {
   EXPECT_EQ(region(628, 468, 639, 479)[11], "370000000000");
   // The right outline column would be x = 640: it must not spill into the next row's start.
   for (std::int32_t y = 469; y <= 479; ++y) EXPECT_EQ(pixel(0, y), 3) << "row " << y;
+  // Outline columns on the screen's first and last columns are drawn.
+  set_view(1, 100, 638, 101, 0, 5);
+  EXPECT_EQ(pixel(0, 100), 5);
+  EXPECT_EQ(pixel(639, 101), 5);
 }
 
 TEST_F(ViewTest, ViewWhollyOffScreenDrawsNothing) {
