@@ -1,6 +1,7 @@
 #include "tools/code_page_glyphs.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace fp {
 
@@ -57,6 +58,28 @@ void report_code_page_glyphs(const char* what, const CodePageGlyphs& glyphs) {
     std::fprintf(stderr, "%s: no glyph (blank) for%s\n", what, list(glyphs.missing).c_str());
   if (!glyphs.from_fallback.empty())
     std::fprintf(stderr, "%s: from the second font:%s\n", what, list(glyphs.from_fallback).c_str());
+}
+
+bool load_code_page_glyphs(const std::string& dir, std::span<const char* const> files,
+                           std::span<const CodePageChar, 256> chars, int height,
+                           CodePageGlyphs& out, const char* tool) {
+  std::vector<PsfFont> fonts;
+  std::string error;
+  for (const char* file : files) {
+    auto font = read_psf_file(dir + "/" + file, error);
+    if (!font) {
+      std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+      return false;
+    }
+    fonts.push_back(std::move(*font));
+  }
+  std::vector<const PsfFont*> order;
+  for (const auto& font : fonts) order.push_back(&font);
+  if (!build_code_page_glyphs(chars, order, height, out, error)) {
+    std::fprintf(stderr, "%s: %s: %s\n", tool, files.empty() ? "" : files[0], error.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace fp

@@ -32,6 +32,12 @@ bool build_code_page_glyphs(std::span<const CodePageChar, 256> chars,
                             std::span<const PsfFont* const> fonts, int height, CodePageGlyphs& out,
                             std::string& error);
 
+// Reads the fonts named by files (the first is the main source, the others fill its gaps) from
+// dir and builds the table from them. On failure prints "tool: reason" and returns false.
+bool load_code_page_glyphs(const std::string& dir, std::span<const char* const> files,
+                           std::span<const CodePageChar, 256> chars, int height,
+                           CodePageGlyphs& out, const char* tool);
+
 // Prints which codes were missing or came from a fallback font (the tools' diagnostics).
 void report_code_page_glyphs(const char* what, const CodePageGlyphs& glyphs);
 

@@ -38,23 +38,10 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   std::vector<std::uint8_t> block;
   for (const Face& face : kFaces) {
-    std::vector<fp::PsfFont> fonts;
-    std::string error;
-    for (const char* file : face.files) {
-      auto font = fp::read_psf_file(dir + "/" + file, error);
-      if (!font) {
-        std::fprintf(stderr, "make_builtin_glyphs: %s\n", error.c_str());
-        return 1;
-      }
-      fonts.push_back(std::move(*font));
-    }
-    std::vector<const fp::PsfFont*> order;
-    for (const auto& font : fonts) order.push_back(&font);
     fp::CodePageGlyphs glyphs;
-    if (!fp::build_code_page_glyphs(fp::kCp437, order, face.height, glyphs, error)) {
-      std::fprintf(stderr, "make_builtin_glyphs: %s: %s\n", face.files[0], error.c_str());
+    if (!fp::load_code_page_glyphs(dir, face.files, fp::kCp437, face.height, glyphs,
+                                   "make_builtin_glyphs"))
       return 1;
-    }
     fp::report_code_page_glyphs(face.what, glyphs);
     block.insert(block.end(), glyphs.table.begin(), glyphs.table.end());
   }

@@ -36,19 +36,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <console font directory> <output file>\n", argv[0]);
     return 2;
   }
-  const std::string source = std::string(argv[1]) + "/FullCyrSlav-VGA16.psf.gz";
-  std::string error;
-  auto font = fp::read_psf_file(source, error);
-  if (!font) {
-    std::fprintf(stderr, "make_font16: %s\n", error.c_str());
-    return 1;
-  }
-  const fp::PsfFont* fonts[] = {&*font};
+  const char* const files[] = {"FullCyrSlav-VGA16.psf.gz"};
   fp::CodePageGlyphs glyphs;
-  if (!fp::build_code_page_glyphs(kCp1251, fonts, kGlyphHeight, glyphs, error)) {
-    std::fprintf(stderr, "make_font16: %s: %s\n", source.c_str(), error.c_str());
+  if (!fp::load_code_page_glyphs(argv[1], files, kCp1251, kGlyphHeight, glyphs, "make_font16"))
     return 1;
-  }
   fp::report_code_page_glyphs("font16", glyphs);
   if (glyphs.table.size() != kTableSize) return 1;
   return fp::write_output_file(argv[2], fp::block_file_fe(glyphs.table)) ? 0 : 1;

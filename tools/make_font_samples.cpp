@@ -150,19 +150,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <console font directory> <output directory>\n", argv[0]);
     return 2;
   }
-  const std::string source = std::string(argv[1]) + "/Uni2-VGA8.psf.gz";
-  std::string error;
-  auto font = fp::read_psf_file(source, error);
-  if (!font) {
-    std::fprintf(stderr, "make_font_samples: %s\n", error.c_str());
-    return 1;
-  }
-  const fp::PsfFont* fonts[] = {&*font};
+  const char* const files[] = {"Uni2-VGA8.psf.gz"};
   fp::CodePageGlyphs glyphs;
-  if (!fp::build_code_page_glyphs(fp::kCp437, fonts, kGlyphSize, glyphs, error)) {
-    std::fprintf(stderr, "make_font_samples: %s: %s\n", source.c_str(), error.c_str());
+  if (!fp::load_code_page_glyphs(argv[1], files, fp::kCp437, kGlyphSize, glyphs,
+                                 "make_font_samples"))
     return 1;
-  }
   for (int code : glyphs.missing) {
     if (code >= kFirstCode && code <= kLastCode) {
       std::fprintf(stderr, "make_font_samples: no glyph for 0x%02X\n", code);
