@@ -26,7 +26,7 @@ std::int32_t draw_button(const Button& button, std::int32_t mx, std::int32_t my,
   const bool over = button.y <= my && my <= button.y + button.h - 1 && button.x <= mx &&
                     mx <= button.x + button.w - 1;
   const std::int32_t fill = over ? 3 : 0;
-  const std::int32_t result = over && (mb & 1) != 0 ? 1 : 0;
+  const std::int32_t result = over && (mb & kLeftButton) != 0 ? 1 : 0;
 
   // One bracket per button, so a box is never presented without its caption.
   lock_screen();

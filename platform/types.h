@@ -37,6 +37,7 @@ struct MouseState {
   friend bool operator==(const MouseState&, const MouseState&) = default;
 };
 inline constexpr MouseState kMouseAway{};
+inline constexpr std::int32_t kLeftButton = 1;  // bit 0 of MouseState::buttons
 
 // A key as read_key returns it: "" none, one byte a character (code page 437),
 // or 0xFF followed by an extended code.

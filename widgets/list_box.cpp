@@ -12,7 +12,6 @@ constexpr std::int32_t kBarWidth = 20;
 constexpr std::int32_t kFrame = 7;
 constexpr std::int32_t kRowNormal = 7;
 constexpr std::int32_t kRowHovered = 11;
-constexpr std::int32_t kLeftButton = 1;
 }  // namespace
 
 std::string list_box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,

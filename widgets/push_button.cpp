@@ -9,7 +9,6 @@ namespace {
 constexpr std::int32_t kButtonHeight = 16;
 constexpr std::int32_t kFrameNormal = 7;
 constexpr std::int32_t kFrameHovered = 11;
-constexpr std::int32_t kLeftButton = 1;
 }  // namespace
 
 std::int32_t push_button(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t ox,

@@ -10,7 +10,6 @@ namespace fp {
 namespace {
 
 constexpr std::int32_t kArrowBox = 20;  // height of each arrow button's band
-constexpr std::int32_t kLeftButton = 1;
 
 struct Colours {
   std::int32_t up_frame = 7;
