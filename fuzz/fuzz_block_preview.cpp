@@ -11,11 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // BMPs have their own target.
   if (size > 0 && data[0] == fp::kBmpFirstByte) return 0;
   const std::span<const std::uint8_t> file(data, size);
-  fp::fuzz::fresh_screen();
-  fp::ImagePtr image = fp::create_image(512, 9, std::nullopt, 0);
-  fp::fuzz::check(image != nullptr, "create_image");
-  const std::vector<std::uint8_t> before(image->bytes().begin(), image->bytes().end());
-  const fp::Palette palette_before = fp::runtime().palette;
+  auto [image, before, palette_before] = fp::fuzz::fresh_preview_image();
 
   const std::int32_t result = fp::load_from_bytes(file, *image, nullptr);
 

@@ -23,12 +23,7 @@ std::uint32_t bits_of(std::span<const std::uint8_t> f) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0 || data[0] != fp::kBmpFirstByte) return 0;  // block files have their own target
   const std::span<const std::uint8_t> file(data, size);
-  fp::fuzz::fresh_screen();
-  fp::ImagePtr image = fp::create_image(512, 9, std::nullopt, 0);
-  fp::fuzz::check(image != nullptr, "create_image");
-  const std::vector<std::uint8_t> before(image->bytes().begin(), image->bytes().end());
-  const fp::Palette palette_before = fp::runtime().palette;
-  fp::runtime().palette_changed = false;  // set again only by a palette write
+  auto [image, before, palette_before] = fp::fuzz::fresh_preview_image();
 
   const std::int32_t result = fp::load_from_bytes(file, *image, nullptr);
 

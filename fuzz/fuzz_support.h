@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -38,9 +39,26 @@ inline void fresh_screen() {
   Runtime& rt = runtime();
   std::memset(rt.pixels.data(), 0, rt.pixels.size());
   rt.palette = default_palette();
-  rt.palette_changed = false;
+  rt.palette_changed = false;  // set again only by a palette write
   reset_window();
   reset_view();
+}
+
+// One input's starting point: a fresh screen and a fresh preview Image, with what both held.
+struct PreviewStart {
+  ImagePtr image;
+  std::vector<std::uint8_t> image_before;
+  Palette palette_before;
+};
+
+inline PreviewStart fresh_preview_image() {
+  fresh_screen();
+  PreviewStart start;
+  start.image = create_image(512, 9, std::nullopt, 0);
+  check(start.image != nullptr, "create_image");
+  start.image_before.assign(start.image->bytes().begin(), start.image->bytes().end());
+  start.palette_before = runtime().palette;
+  return start;
 }
 
 // What a block file must leave in a destination that held `before`: its payload bytes over
