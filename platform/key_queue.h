@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -18,10 +20,16 @@ class KeyQueue {
   KeyCode pop();  // the oldest key, or "" when none waits
   void clear();
 
+  // Keys pushed since the queue was made (dropped ones included), and the n newest keys still
+  // waiting, oldest first: together they tell a recorder which keys one delivery added.
+  std::uint64_t pushed() const { return pushed_; }
+  std::vector<KeyCode> newest(std::uint64_t n) const;
+
  private:
   std::array<KeyCode, kSlots> slots_{};
   std::size_t head_ = 0;  // next to pop
   std::size_t tail_ = 0;  // next free slot
+  std::uint64_t pushed_ = 0;
 };
 
 }  // namespace fp

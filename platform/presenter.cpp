@@ -75,7 +75,13 @@ void Presenter::step(Runtime& rt, PresentTarget& target) {
   std::fill(rt.row_changed.begin(), rt.row_changed.end(), std::uint8_t{0});
 
   if (!spans_.empty()) target.show_rows(direct.base != nullptr ? nullptr : rgb_.data(), spans_);
+  const std::uint64_t pushed_before = rt.keys.pushed();
   target.deliver_input(rt);
+  if (rt.recorder && rt.backend) {
+    // Keys pushed out of a full queue never reach the program: only those still waiting count.
+    const std::vector<KeyCode> keys = rt.keys.newest(rt.keys.pushed() - pushed_before);
+    rt.recorder->observe(rt.backend->now_seconds(), rt.mouse, keys);
+  }
 }
 
 void Presenter::show_again(PresentTarget& target) {

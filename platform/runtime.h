@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/input_recorder.h"
 #include "platform/key_queue.h"
 #include "platform/screen.h"
 #include "platform/text_font.h"
@@ -92,6 +93,8 @@ struct Runtime {
 
   KeyQueue keys;
   MouseState mouse;  // the current reading, updated by the back-end's input delivery
+  // With --record: told about the input of every presentation step.
+  std::unique_ptr<InputRecorder> recorder;
 
   std::unique_ptr<Listing> listing;
 };

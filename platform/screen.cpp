@@ -62,6 +62,8 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
     rt.current_font = default_font_for(height);
   }
   rt.backend = make_backend(rt.backend_name);
+  // Before start: the window's thread may present its first step before start returns.
+  if (rt.backend && rt.recorder) rt.recorder->begin(rt.backend->now_seconds());
   if (!rt.backend || !rt.backend->start(rt)) {
     // No window: the screen stays in memory and drawing goes on working.
     rt.backend.reset();

@@ -1,0 +1,103 @@
+#include "platform/input_recorder.h"
+
+#include <cmath>
+#include <memory>
+
+#include "platform/runtime.h"
+
+namespace fp {
+namespace {
+
+constexpr std::size_t kMaxTypeText = 15;  // a type line holds no more keys than the queue
+
+// The program reads x, y and the left button only; wheel and clip are not replayed.
+bool same_reading(const MouseState& a, const MouseState& b) {
+  return a.x == b.x && a.y == b.y && a.buttons == b.buttons;
+}
+
+bool away(const MouseState& m) {
+  return m.x < 0 || m.y < 0 || m.buttons < 0;
+}
+
+// Typed as text: printable ASCII but the blank, which a line's end would lose to an editor.
+bool typed(const KeyCode& key) {
+  return key.size() == 1 && key[0] > 0x20 && key[0] < 0x7f;
+}
+
+void append_hex(std::string& out, char c) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto byte = static_cast<unsigned char>(c);
+  out += ' ';
+  out += kHex[byte >> 4];
+  out += kHex[byte & 15];
+}
+
+}  // namespace
+
+InputRecorder::InputRecorder(std::FILE* out) : out_(out) {
+  if (out_ == nullptr) return;
+  std::fputs(
+      "# fontpick input, one line per change. Replay it in the same directory with\n"
+      "# FONTPICK_VIDEO=headless FONTPICK_SCRIPT=this-file fontpick\n",
+      out_);
+  std::fflush(out_);
+}
+
+void InputRecorder::begin(double now_seconds) {
+  start_seconds_ = now_seconds;
+  last_mouse_ = kMouseAway;
+  last_step_ = 0;
+}
+
+void InputRecorder::observe(double now_seconds, const MouseState& mouse,
+                            std::span<const KeyCode> keys) {
+  if (out_ == nullptr) return;
+  const bool mouse_changed = !same_reading(mouse, last_mouse_);
+  if (!mouse_changed && keys.empty()) return;
+
+  // The nearest replay step, but always one after the last written: two steps of the window
+  // must not merge into one in the replay (a press and its release would cancel out).
+  const double elapsed_ms = (now_seconds - start_seconds_) * 1000.0;
+  std::int64_t step = std::llround(elapsed_ms / static_cast<double>(kReplayStepMs));
+  if (step <= last_step_) step = last_step_ + 1;
+  last_step_ = step;
+  const std::string at = "at " + std::to_string(step * kReplayStepMs) + " ";
+
+  lines_.clear();
+  if (mouse_changed) {
+    last_mouse_ = mouse;
+    if (away(mouse)) {
+      lines_ += at + "away\n";
+    } else {
+      lines_ += at + "mouse " + std::to_string(mouse.x) + " " + std::to_string(mouse.y) + " " +
+                std::to_string(mouse.buttons) + "\n";
+    }
+  }
+  for (std::size_t i = 0; i < keys.size();) {
+    const KeyCode& key = keys[i];
+    if (typed(key)) {
+      std::string text;
+      while (i < keys.size() && typed(keys[i]) && text.size() < kMaxTypeText) text += keys[i++][0];
+      lines_ += at + "type " + text + "\n";
+      continue;
+    }
+    ++i;
+    if (key == KeyCode{kExtendedKey, kCloseButtonCode}) {
+      lines_ += at + "close\n";
+    } else if (key.size() == 1 || (key.size() == 2 && key[0] == kExtendedKey)) {
+      lines_ += at + "key";
+      for (const char c : key) append_hex(lines_, c);
+      lines_ += '\n';
+    }
+  }
+  std::fputs(lines_.c_str(), out_);
+  // Each step at once: a report stays whole even when the program is killed.
+  std::fflush(out_);
+}
+
+void record_input(std::FILE* out) {
+  Runtime& rt = runtime();
+  rt.recorder = out != nullptr ? std::make_unique<InputRecorder>(out) : nullptr;
+}
+
+}  // namespace fp

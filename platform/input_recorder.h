@@ -1,0 +1,41 @@
+// Writes the input a back-end delivers as a headless script (at MS mouse/away/key/type/close),
+// so that FONTPICK_VIDEO=headless FONTPICK_SCRIPT=FILE replays the session frame for frame.
+// The runtime calls it after every presentation step, whichever back-end presents.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "platform/types.h"
+
+namespace fp {
+
+// The headless clock presents every 10 virtual ms; a recorded step lands on one of its steps.
+inline constexpr std::int64_t kReplayStepMs = 10;
+
+class InputRecorder {
+ public:
+  // out stays the caller's: it is written and flushed, never closed.
+  explicit InputRecorder(std::FILE* out);
+
+  // Times count from here (the screen opening, where the headless clock starts too).
+  void begin(double now_seconds);
+  // After one presentation step: the mouse reading it left and the keys it queued, oldest first.
+  void observe(double now_seconds, const MouseState& mouse, std::span<const KeyCode> keys);
+
+ private:
+  std::FILE* out_;
+  double start_seconds_ = 0;
+  // The reading the replay starts from: the headless pointer is away until told otherwise.
+  MouseState last_mouse_ = kMouseAway;
+  std::int64_t last_step_ = 0;  // the replay step the latest lines were written for
+  std::string lines_;
+};
+
+// Installs a recorder writing to out in the current runtime (nullptr: none). Takes effect at
+// the next open_screen.
+void record_input(std::FILE* out);
+
+}  // namespace fp
