@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/printable.h"
+
 namespace fp {
 namespace {
 
@@ -28,27 +30,9 @@ CommandLine usage_error(std::string message) {
   return result;
 }
 
-// Shown quoted in a message: printable ASCII as it is, any other byte escaped, so that an
-// argument cannot send control sequences to the terminal.
-std::string shown(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f) {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    }
-  }
-  return out;
-}
-
 std::string bad_scale(std::string_view where, std::string_view value) {
   return std::string(where) + " takes auto or a whole number from 1 to " +
-         std::to_string(kMaxScale) + ", not '" + shown(value) + "'";
+         std::to_string(kMaxScale) + ", not '" + printable(value) + "'";
 }
 
 }  // namespace
@@ -94,7 +78,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const cha
         if (!take_value() || value.empty()) return usage_error("--record needs a file name");
         result.record_file = value;
       } else {
-        return usage_error("unknown option '" + shown(arg) + "'");
+        return usage_error("unknown option '" + printable(arg) + "'");
       }
       continue;
     }

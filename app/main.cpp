@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/main_loop.h"
 #include "platform/input_recorder.h"
+#include "platform/printable.h"
 #include "platform/screen.h"
 
 #ifndef FONTPICK_VERSION
@@ -39,15 +40,15 @@ int main(int argc, char** argv) {
   if (!line.record_file.empty()) {
     record = std::fopen(line.record_file.c_str(), "w");
     if (record == nullptr) {
-      std::fprintf(stderr, "fontpick: cannot write %s: %s\n", line.record_file.c_str(),
-                   std::strerror(errno));
+      std::fprintf(stderr, "fontpick: cannot write %s: %s\n",
+                   fp::printable(line.record_file).c_str(), std::strerror(errno));
       return 2;
     }
   }
   // font16, fonts/ and the previewed names are all relative to the working directory.
   if (!line.directory.empty() && chdir(line.directory.c_str()) != 0) {
-    std::fprintf(stderr, "fontpick: cannot use directory %s: %s\n", line.directory.c_str(),
-                 std::strerror(errno));
+    std::fprintf(stderr, "fontpick: cannot use directory %s: %s\n",
+                 fp::printable(line.directory).c_str(), std::strerror(errno));
     return 2;
   }
   fp::set_display_options({line.scale_auto ? 0 : line.scale, line.fullscreen});
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     const bool written = std::ferror(record) == 0;
     if (std::fclose(record) != 0 || !written) {
       std::fprintf(stderr, "fontpick: the recording %s is incomplete: writing it failed\n",
-                   line.record_file.c_str());
+                   fp::printable(line.record_file).c_str());
       status = 1;
     }
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/printable.h"
 
 namespace fp {
 
@@ -64,11 +65,8 @@ void refuse_backend_name(std::string_view name) {
     if (!known.empty()) known += ", ";
     known += entry.name;
   }
-  // The name comes from the environment: show only printable ASCII of it.
-  std::string shown;
-  for (const char c : name) shown += (c >= 0x20 && c < 0x7f) ? c : '?';
-  std::fprintf(stderr, "fontpick: FONTPICK_VIDEO=%s is not a back-end (known: %s)\n", shown.c_str(),
-               known.c_str());
+  std::fprintf(stderr, "fontpick: FONTPICK_VIDEO=%s is not a back-end (known: %s)\n",
+               printable(name).c_str(), known.c_str());
   std::fflush(nullptr);
   std::exit(2);
 }

@@ -12,10 +12,11 @@
 #include <sstream>
 #include <string>
 
-#include "platform/clock.h"
 #include "platform/backends/headless/headless.h"
 #include "platform/backends/headless/headless_script.h"
+#include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/printable.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 
@@ -44,7 +45,7 @@ TEST(ParseScript, ReadsEachCommand) {
        "K",
        ""},
       {"at 10 key 0", Kind::key, 10, kMouseAway, std::string(1, '\0'), ""},
-      {"at 11 type Hello, world # x", Kind::type, 11, kMouseAway, "", "Hello, world # x"},
+      {"at 11 type Hello, world #x", Kind::type, 11, kMouseAway, "", "Hello, world #x"},
       {"at 12 type  lead", Kind::type, 12, kMouseAway, "", " lead"},
       {"at 12 close", Kind::close, 12, kMouseAway, "", ""},
       {"at 13 capture shots/a b.png ", Kind::capture, 13, kMouseAway, "", "shots/a b.png"},
@@ -95,14 +96,15 @@ TEST(ParseScript, RefusesMalformedLines) {
       "at 10 away now",
       "at 10 close x",
       "at 99999999999999999999 away",
-      "at 1000000000001 away",
+      "at 10000001 away",
+      "at 10 type 0123456789abcdef",
   };
   for (const char* line : lines) {
     SCOPED_TRACE(line);
     const ParsedScript parsed = parse_script(std::string("# first\n\n") + line + "\nat 20 away\n");
     EXPECT_FALSE(parsed.ok);
     EXPECT_TRUE(parsed.commands.empty());
-    EXPECT_EQ(parsed.error.rfind("line 3: \"" + std::string(line) + "\": ", 0), 0u) << parsed.error;
+    EXPECT_EQ(parsed.error.rfind("line 3: \"" + printable(line) + "\": ", 0), 0u) << parsed.error;
   }
 }
 
@@ -127,7 +129,39 @@ TEST(ParseScript, SkipsCommentsAndBlanksAndKeepsTimesInOrder) {
   EXPECT_EQ(backwards.error, "line 3: \"at 29 close\": time goes backwards");
 
   EXPECT_TRUE(parse_script("").ok);
+  EXPECT_TRUE(parse_script("at 10000000 away\n").ok);
   EXPECT_TRUE(parse_script("# nothing\n\n").commands.empty());
+}
+
+TEST(ParseScript, RefusesMoreKeysAtOneStepThanTheQueueHolds) {
+  // A step at 10 ms takes lines from 1 to 10 ms (and 0); the next one those from 11 to 20.
+  struct Case {
+    const char* script;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"at 0 type abcdefghijklmno\n", true},
+      {"at 1 type abcdefghij\nat 10 type klmno\n", true},
+      {"at 1 type abcdefghij\nat 10 type klmnop\n", false},
+      {"at 0 type abcdefghijklmn\nat 10 close\n", true},
+      {"at 0 type abcdefghijklmn\nat 10 key 1b\nat 10 close\n", false},
+      {"at 10 type abcdefghij\nat 11 type klmnopqrst\n", true},
+      {"at 20 type abcdefghij\nat 20 mouse 1 1\nat 20 capture x.png\nat 20 type klmno\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const ParsedScript parsed = parse_script(c.script);
+    EXPECT_EQ(parsed.ok, c.ok);
+    if (!c.ok) {
+      EXPECT_NE(parsed.error.find("key queue holds 15"), std::string::npos);
+    }
+  }
+}
+
+TEST(ParseScript, RefusalsShowOtherBytesEscaped) {
+  const ParsedScript parsed = parse_script("at 10 \x1b[2Jclear\n");
+  EXPECT_FALSE(parsed.ok);
+  EXPECT_EQ(parsed.error, "line 1: \"at 10 \\x1b[2Jclear\": unknown command \"\\x1b[2Jclear\"");
 }
 
 // Runs of the back-end with a script, in a scratch working directory. The program side of the
@@ -262,8 +296,52 @@ TEST_F(ScriptRunTest, RefusesABadScriptAtStartNamingTheLine) {
   }
   setenv("FONTPICK_SCRIPT", (dir_ / "missing.script").c_str(), 1);
   EXPECT_EXIT(open_headless(), ::testing::ExitedWithCode(2), "missing.script: cannot be read");
-  setenv("FONTPICK_SCRIPT", dir_.c_str(), 1);  // a directory cannot be read as a script
-  EXPECT_EXIT(open_headless(), ::testing::ExitedWithCode(2), "cannot be read");
+  // Only a regular file of a bounded size is read: no directory, device or pipe.
+  for (const char* path : {dir_.c_str(), "/dev/zero", "/dev/null"}) {
+    SCOPED_TRACE(path);
+    setenv("FONTPICK_SCRIPT", path, 1);
+    EXPECT_EXIT(open_headless(), ::testing::ExitedWithCode(2), "is not a regular file");
+  }
+  write_script("# " + std::string(kMaxScriptBytes - 3, 'x') + "\n");
+  EXPECT_EXIT(
+      {
+        open_headless();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  write_script("# " + std::string(kMaxScriptBytes - 2, 'x') + "\n");
+  EXPECT_EXIT(open_headless(), ::testing::ExitedWithCode(2), "is larger than 16777216 bytes");
+  // The path comes from the environment: shown escaped.
+  setenv("FONTPICK_SCRIPT", (dir_ / "\x1b]0;x").c_str(), 1);
+  EXPECT_EXIT(open_headless(), ::testing::ExitedWithCode(2), "/\\\\x1b]0;x: cannot be read");
+}
+
+TEST_F(ScriptRunTest, ACaptureThatCannotBeWrittenEndsTheRunWithAMessage) {
+  write_script(
+      "at 10 capture shot.png\nat 20 capture no-such-dir/shot.png\nat 30 capture late.png\n");
+  EXPECT_EXIT(
+      {
+        open_headless();
+        headless::advance_ms(100);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "line 2: capture no-such-dir/shot.png could not be written");
+  EXPECT_TRUE(fs::exists("shot.png"));
+  EXPECT_FALSE(fs::exists("late.png"));
+}
+
+TEST_F(ScriptRunTest, AnUnknownBackEndNameIsRefusedListingTheKnownOnes) {
+  unsetenv("FONTPICK_SCRIPT");
+  setenv("FONTPICK_VIDEO", "headles", 1);
+  EXPECT_EXIT(
+      {
+        reset_runtime();
+        open_screen(640, 480, 8, 1, true, 0);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(2),
+      "FONTPICK_VIDEO=headles is not a back-end \\(known: .*headless\\)");
+  unsetenv("FONTPICK_VIDEO");
 }
 
 TEST_F(ScriptRunTest, WritePngWritesThePresentedFrame) {

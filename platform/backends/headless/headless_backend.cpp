@@ -1,11 +1,18 @@
 #include "platform/backends/headless/headless_backend.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/backends/headless/headless.h"
 #include "platform/backends/headless/png_writer.h"
+#include "platform/printable.h"
 #include "platform/runtime.h"
 
 namespace fp {
@@ -17,16 +24,33 @@ namespace {
   std::exit(HeadlessBackend::kBadScriptStatus);
 }
 
-// false when the file cannot be opened or a read fails (a directory, say).
-bool read_whole_file(const char* path, std::string& text) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  char buffer[4096];
+// The whole script, or why it cannot be had: only a regular file up to kMaxScriptBytes is read,
+// so that a device or a pipe cannot feed it without end.
+std::optional<std::string> read_script(const char* path, std::string& text) {
+  const int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "cannot be read";
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return "is not a regular file";
+  }
+  // One byte more than allowed tells a file that grew past the limit since fstat.
+  std::string buffer(kMaxScriptBytes + 1, '\0');
   std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  const bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  return ok;
+  bool failed = false;
+  while (got < buffer.size()) {
+    const ssize_t n = read(fd, buffer.data() + got, buffer.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  if (failed) return "cannot be read";
+  if (got > kMaxScriptBytes) return "is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
+  buffer.resize(got);
+  text = std::move(buffer);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -42,9 +66,9 @@ bool HeadlessBackend::start(Runtime& rt) {
   if (path == nullptr || *path == '\0') return true;
 
   std::string text;
-  if (!read_whole_file(path, text)) refuse_script(std::string(path) + ": cannot be read");
+  if (const auto why = read_script(path, text)) refuse_script(printable(path) + ": " + *why);
   ParsedScript parsed = parse_script(text);
-  if (!parsed.ok) refuse_script(std::string(path) + " " + parsed.error);
+  if (!parsed.ok) refuse_script(printable(path) + " " + parsed.error);
   script_mode_ = true;
   script_ = std::move(parsed.commands);
   if (!script_.empty()) end_at_ms_ = script_.back().at_ms + kRunOnMs;
@@ -89,7 +113,7 @@ void HeadlessBackend::present_or_defer() {
 
 void HeadlessBackend::run_step() {
   step_deferred_ = false;
-  std::vector<std::string> captures;
+  std::vector<const ScriptCommand*> captures;
   while (next_command_ < script_.size() && script_[next_command_].at_ms <= elapsed_ms()) {
     const ScriptCommand& command = script_[next_command_++];
     switch (command.kind) {
@@ -107,15 +131,20 @@ void HeadlessBackend::run_step() {
         queue_key(KeyCode{kExtendedKey, kCloseButtonCode});
         break;
       case ScriptCommand::Kind::capture:
-        captures.push_back(command.text);
+        captures.push_back(&command);
         break;
     }
   }
   presenter_.step(*rt_, target_);
   ++presentations_;
-  for (const std::string& path : captures) {
+  for (const ScriptCommand* command : captures) {
+    const std::string& path = command->text;
     if (!write_rgb_png(path, presenter_.rgb().data(), presenter_.width(), presenter_.height())) {
-      std::fprintf(stderr, "fontpick: script capture %s could not be written\n", path.c_str());
+      // A run whose pictures are missing has failed: say so and end it, not with status 0.
+      std::fprintf(stderr, "fontpick: script line %d: capture %s could not be written\n",
+                   command->line_number, printable(path).c_str());
+      std::fflush(nullptr);
+      std::exit(kCaptureFailedStatus);
     }
   }
 }

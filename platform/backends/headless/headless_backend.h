@@ -24,6 +24,7 @@ class HeadlessBackend final : public Backend {
   static constexpr std::int64_t kRunOnMs = 60'000;
   static constexpr int kTimeoutStatus = 124;
   static constexpr int kBadScriptStatus = 2;
+  static constexpr int kCaptureFailedStatus = 1;
 
   bool start(Runtime& rt) override;
   void stop() override;

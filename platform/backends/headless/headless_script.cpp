@@ -4,12 +4,14 @@
 #include <limits>
 #include <optional>
 
+#include "platform/backends/headless/headless.h"
+#include "platform/key_queue.h"
+#include "platform/printable.h"
+
 namespace fp {
 namespace {
 
 constexpr std::int32_t kMaxButtons = 31;  // bits 0..4
-// About 31 years of virtual time: far beyond any run, and far from overflowing the clock.
-constexpr std::int64_t kMaxTimeMs = 1'000'000'000'000;
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
@@ -54,7 +56,9 @@ std::optional<std::string> parse_line(std::string_view line, ScriptCommand& out)
   std::string_view rest = line;
   if (next_word(rest) != "at") return "expected \"at MS command\"";
   auto ms = parse_int<std::int64_t>(next_word(rest));
-  if (!ms || *ms < 0 || *ms > kMaxTimeMs) return "bad time";
+  if (!ms || *ms < 0) return "bad time";
+  if (*ms > kMaxScriptTimeMs)
+    return "time past " + std::to_string(kMaxScriptTimeMs) + " ms (the latest a script may use)";
   out.at_ms = *ms;
   const std::string_view command = next_word(rest);
 
@@ -109,10 +113,29 @@ std::optional<std::string> parse_line(std::string_view line, ScriptCommand& out)
   } else if (command.empty()) {
     return "missing command";
   } else {
-    return "unknown command \"" + std::string(command) + "\"";
+    return "unknown command \"" + printable(command) + "\"";
   }
   if (!trim(rest).empty()) return "unexpected text after the command";
   return std::nullopt;
+}
+
+// The presentation step a command takes effect at: the first at or after its time (the first
+// step is 10 ms after the start).
+std::int64_t step_of(std::int64_t at_ms) {
+  const std::int64_t step = (at_ms + headless::kPresentPeriodMs - 1) / headless::kPresentPeriodMs;
+  return step < 1 ? 1 : step;
+}
+
+std::size_t keys_of(const ScriptCommand& command) {
+  switch (command.kind) {
+    case ScriptCommand::Kind::key:
+    case ScriptCommand::Kind::close:
+      return 1;
+    case ScriptCommand::Kind::type:
+      return command.text.size();
+    default:
+      return 0;
+  }
 }
 
 }  // namespace
@@ -121,6 +144,8 @@ ParsedScript parse_script(std::string_view script) {
   ParsedScript parsed;
   std::int32_t line_number = 0;
   std::int64_t last_ms = 0;
+  std::int64_t keys_step = -1;
+  std::size_t keys_at_step = 0;
   while (!script.empty()) {
     ++line_number;
     const std::size_t newline = script.find('\n');
@@ -135,10 +160,25 @@ ParsedScript parse_script(std::string_view script) {
     command.line_number = line_number;
     std::optional<std::string> reason = parse_line(line, command);
     if (!reason && command.at_ms < last_ms) reason = "time goes backwards";
+    if (!reason) {
+      // The keys of one step all reach the queue before the program reads one: more than it
+      // holds would push out the first ones unseen.
+      const std::int64_t step = step_of(command.at_ms);
+      if (step != keys_step) {
+        keys_step = step;
+        keys_at_step = 0;
+      }
+      keys_at_step += keys_of(command);
+      if (keys_at_step > KeyQueue::kCapacity) {
+        reason = "more than " + std::to_string(KeyQueue::kCapacity) +
+                 " keys due at one step (the key queue holds " +
+                 std::to_string(KeyQueue::kCapacity) + "): give the rest a later time";
+      }
+    }
     if (reason) {
       parsed.ok = false;
       parsed.error =
-          "line " + std::to_string(line_number) + ": \"" + std::string(line) + "\": " + *reason;
+          "line " + std::to_string(line_number) + ": \"" + printable(line) + "\": " + *reason;
       parsed.commands.clear();
       return parsed;
     }

@@ -7,7 +7,9 @@
 //   at MS close                 the window's close button
 //   at MS capture FILE.png      write the presented frame as a PNG after that step
 // Lines whose first non-blank character is '#' and blank lines are ignored; there are no
-// trailing comments (TEXT may hold '#'). MS counts from the clock's start and never decreases.
+// trailing comments (TEXT may hold '#'). MS counts from the clock's start, never decreases and
+// is at most kMaxScriptTimeMs. The keys due at one presentation step (key, type and close lines)
+// number at most 15, what the key queue holds: a script that would lose keys is refused.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,11 @@
 #include "platform/types.h"
 
 namespace fp {
+
+// About 2.8 hours of virtual time; a run takes about half a minute of real time to get there.
+inline constexpr std::int64_t kMaxScriptTimeMs = 10'000'000;
+// A script is read whole; a recording of an hour of busy input is far smaller.
+inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
 
 struct ScriptCommand {
   enum class Kind { mouse, away, key, type, close, capture };
