@@ -68,8 +68,9 @@ def end_process(proc, sig=signal.SIGTERM):
 class Session:
     """One private X server, one fontpick in a temporary working directory."""
 
-    def __init__(self, binary, demo_dir, run_as=None):
+    def __init__(self, binary, demo_dir, run_as=None, args=()):
         self.binary = os.path.abspath(binary)
+        self.args = list(args)  # given to the program after its name
         self.run_as = run_as  # a file name to copy the binary to and run it under
         self.demo_dir = os.path.abspath(demo_dir)
         self.xvfb = None
@@ -106,7 +107,7 @@ class Session:
             shutil.copy(self.binary, renamed)
             self.binary = renamed
             self.title = os.path.splitext(self.run_as)[0]
-        self.app = subprocess.Popen([self.binary], cwd=self.workdir, env=self.env,
+        self.app = subprocess.Popen([self.binary] + self.args, cwd=self.workdir, env=self.env,
                                     stdin=subprocess.DEVNULL, stdout=self.stdout,
                                     stderr=self.stderr)
         found = subprocess.run(["timeout", "10", "xdotool", "search", "--sync", "--name",
