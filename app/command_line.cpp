@@ -100,13 +100,16 @@ std::string help_text() {
 
 Browse font images: a 640 x 480 window with the buttons Open and Save, each of which opens a
 file dialog that lists DIR/fonts and previews the named font image. Neither button writes
-anything. DIR (default: the current directory) must hold font16 and fonts/.
+anything. DIR (default: the current directory) is where font16 (the caption font) and fonts/
+are read from; a name picked from the list is opened beside fonts/, so type fonts/NAME for a
+file that lies only inside it.
 
 Options:
   --scale N|auto   show each screen pixel as an N x N block (N = 1 to 8); auto takes the
                    largest factor whose window fits the display
   --fullscreen     fill the display: the picture at the largest whole factor, black borders
   --record FILE    write the window's input to FILE as a headless script that replays it
+                   (FONTPICK_VIDEO=headless FONTPICK_SCRIPT=FILE fontpick, in the same DIR)
   --help           print this text and exit
   --version        print the version and exit
 
@@ -116,8 +119,10 @@ Environment:
   FONTPICK_SCRIPT  with FONTPICK_VIDEO=headless: a script of timed input and captures
 
 Keys: Esc closes the dialog and, on the main screen, ends the program; Enter does nothing;
-the window's close button is ignored. In the text field: printable characters insert,
-Backspace and Delete erase, Left, Right, Home and End move the cursor.
+the window's close button is ignored. In the text field: characters insert at the cursor,
+Backspace and Delete erase, Left, Right, Home and End move the cursor; Tab, Up, Down, PgUp,
+PgDn, Insert and keypad 5 do nothing; any other key without a character (F1, Ctrl+Left)
+goes in as two bytes.
 )";
   return text;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,14 @@ int main(int argc, char** argv) {
                    fp::printable(line.record_file).c_str(), std::strerror(errno));
       return 2;
     }
+  }
+  // A script named on the command line's side is found where the program was started, like
+  // the recording; its captures are written in DIR, where the program runs.
+  if (const char* script = std::getenv("FONTPICK_SCRIPT");
+      !line.directory.empty() && script != nullptr && *script != '\0' && *script != '/') {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(script, error);
+    if (!error) setenv("FONTPICK_SCRIPT", full.c_str(), 1);
   }
   // font16, fonts/ and the previewed names are all relative to the working directory.
   if (!line.directory.empty() && chdir(line.directory.c_str()) != 0) {
