@@ -1,0 +1,114 @@
+// Draws the desktop icon: a 48 x 48 RGBA PNG of the program's own look, a dialog frame in light
+// grey with the red disc in its corner and the letters "Aa" from the VGA16 console font doubled,
+// over black in a transparent margin.
+//   make_icon <console font directory> <output file>
+#include <png.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/output_file.h"
+#include "tools/psf_font.h"
+
+namespace {
+
+constexpr int kSize = 48;
+constexpr int kMargin = 2;  // transparent border around the black square
+
+struct Colour {
+  std::uint8_t r, g, b;
+};
+// The program's palette colours 0, 7, 12 and 15.
+constexpr Colour kBlack{0, 0, 0};
+constexpr Colour kGrey{170, 170, 170};
+constexpr Colour kLightRed{255, 85, 85};
+constexpr Colour kWhite{255, 255, 255};
+
+class Canvas {
+ public:
+  Canvas() : rgba_(kSize * kSize * 4, 0) {}
+  void put(int x, int y, Colour c) {
+    if (x < 0 || y < 0 || x >= kSize || y >= kSize) return;
+    std::uint8_t* p = &rgba_[static_cast<std::size_t>((y * kSize + x) * 4)];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = 255;
+  }
+  const std::vector<std::uint8_t>& rgba() const { return rgba_; }
+
+ private:
+  std::vector<std::uint8_t> rgba_;
+};
+
+// One glyph of the font, each pixel as a scale x scale block; most significant bit leftmost.
+void draw_glyph(Canvas& canvas, const fp::PsfFont& font, char32_t c, int left, int top, int scale) {
+  const auto rows = font.glyph_for(c);
+  if (rows.empty()) return;
+  for (int y = 0; y < font.height; ++y)
+    for (int x = 0; x < font.width; ++x) {
+      const std::uint8_t byte =
+          rows[static_cast<std::size_t>(y) * font.bytes_per_row + static_cast<std::size_t>(x / 8)];
+      if (((byte << (x % 8)) & 0x80) == 0) continue;
+      for (int dy = 0; dy < scale; ++dy)
+        for (int dx = 0; dx < scale; ++dx)
+          canvas.put(left + x * scale + dx, top + y * scale + dy, kWhite);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s <console font directory> <output file>\n", argv[0]);
+    return 2;
+  }
+  std::string error;
+  const auto font = fp::read_psf_file(std::string(argv[1]) + "/FullGreek-VGA16.psf.gz", error);
+  if (!font || font->width != 8 || font->height != 16) {
+    std::fprintf(stderr, "make_icon: FullGreek-VGA16.psf.gz: %s\n",
+                 font ? "not an 8 x 16 font" : error.c_str());
+    return 1;
+  }
+
+  Canvas canvas;
+  const int last = kSize - 1 - kMargin;
+  for (int y = kMargin; y <= last; ++y)
+    for (int x = kMargin; x <= last; ++x) canvas.put(x, y, kBlack);
+  // The disc in the top right corner, partly under the frame, as in the dialog.
+  const int cx = last - 6;
+  const int cy = kMargin + 6;
+  for (int y = cy - 6; y <= cy + 6; ++y)
+    for (int x = cx - 6; x <= cx + 6; ++x)
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= 36) canvas.put(x, y, kLightRed);
+  for (int i = kMargin; i <= last; ++i) {
+    canvas.put(i, kMargin, kGrey);
+    canvas.put(i, last, kGrey);
+    canvas.put(kMargin, i, kGrey);
+    canvas.put(last, i, kGrey);
+  }
+  // Two letters of 16 x 32 pixels, centred below the disc.
+  draw_glyph(canvas, *font, U'A', 8, 13, 2);
+  draw_glyph(canvas, *font, U'a', 24, 13, 2);
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kSize;
+  image.height = kSize;
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, canvas.rgba().data(), 0, nullptr)) {
+    std::fprintf(stderr, "make_icon: %s\n", image.message);
+    return 1;
+  }
+  std::vector<std::uint8_t> png(size);
+  if (!png_image_write_to_memory(&image, png.data(), &size, 0, canvas.rgba().data(), 0, nullptr)) {
+    std::fprintf(stderr, "make_icon: %s\n", image.message);
+    return 1;
+  }
+  png.resize(size);
+  return fp::write_output_file(argv[2], png) ? 0 : 1;
+}
