@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/cp1251.h"
+#include "files/load_block.h"
 #include "support.h"
 
 namespace fp {
@@ -210,15 +211,36 @@ TEST_F(ProgramTest, CloseButtonIsIgnoredAndEscEndsTheProgramInItsFrame) {
 }
 
 TEST_F(ProgramTest, TheReadmeScriptExampleRunsToItsEnd) {
-  // The README's example script, as a user would copy it: its indented "at" and "#" lines.
+  // The README's example script, as a user would copy it: its indented "at" and "#" lines, run
+  // in a copy of build/demo as the README says.
   std::ifstream readme(std::string(FONTPICK_SOURCE_DIR) + "/README.md");
   std::string line;
   std::string script;
   while (std::getline(readme, line))
     if (line.starts_with("    at ") || line.starts_with("    #")) script += line.substr(4) + "\n";
   ASSERT_NE(script, "");
+  test::fs::copy(FONTPICK_DEMO_DIR, dir_.path(),
+                 test::fs::copy_options::recursive | test::fs::copy_options::overwrite_existing);
   EXPECT_EQ(run(script), 0);
-  EXPECT_TRUE(captured("shot.png"));
+  ASSERT_TRUE(captured("shot.png"));
+
+  // What it promises: the dialog, "glyphs8.bmp" typed with the cursor moved home, and the
+  // sample previewed in its own colours, which recolour the lit button as well.
+  test::open_test_screen();
+  ImagePtr image = create_image(512, 9, std::nullopt, 0);
+  Palette palette = default_palette();
+  ASSERT_EQ(load_block((dir_ / "glyphs8.bmp").string(), *image, &palette), kResultOk);
+  ASSERT_NE(palette[3], default_palette()[3]) << "the sample has colours of its own";
+  const auto pixels = image->bytes().subspan(kImageHeaderSize);
+  const std::uint32_t pitch = image->pitch();
+  const Frame f = capture("shot.png");
+  expect_toolbar(f, test::xrgb(palette[3]), kBlack);
+  expect_dialog(f, kOpen, kOpen, test::listing_order(dir_ / "fonts"), 0);
+  expect_field(f, "glyphs8.bmp", 0);
+  expect_preview(
+      f, [&](std::int32_t x, std::int32_t y) { return pixels[y * pitch + x]; },
+      [&](std::uint8_t i) { return test::xrgb(palette[i]); });
+  reset_runtime();
 }
 
 TEST_F(ProgramTest, KeysQueuedBeforeEscAreDiscardedOneAFrame) {
