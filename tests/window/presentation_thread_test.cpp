@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/backends/headless/headless_script.h"
 #include "platform/draw.h"
 #include "platform/input.h"
+#include "platform/input_recorder.h"
 #include "platform/presenter.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -204,6 +206,76 @@ TEST_F(DummyWindow, PresentationThreadShowsAClickShorterThanOneStep) {
   while (get_mouse() != kMouseAway && std::chrono::steady_clock::now() < away_deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(get_mouse(), kMouseAway);
+}
+
+// The same window with --record: the recorder runs on the presentation thread.
+class RecordedDummyWindow : public DummyWindow {
+ protected:
+  void SetUp() override {
+    file_ = std::tmpfile();
+    ASSERT_NE(file_, nullptr);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    reset_runtime("sdl");
+    record_input(file_);
+    ASSERT_EQ(open_screen(640, 480, 8, 1, true, 0), kResultOk);
+  }
+  void TearDown() override {
+    DummyWindow::TearDown();
+    std::fclose(file_);
+  }
+  std::string recording() const {
+    std::string text;
+    std::rewind(file_);
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, file_))
+      text.append(buffer, got);
+    return text;
+  }
+  std::FILE* file_ = nullptr;
+};
+
+TEST_F(RecordedDummyWindow, PresentationThreadRecordsAClickAndKeysAsAScript) {
+  push_in_one_batch({
+      window_event(SDL_WINDOWEVENT_ENTER),
+      window_event(SDL_WINDOWEVENT_FOCUS_GAINED),
+      button(SDL_MOUSEBUTTONDOWN, 30, 40),
+      button(SDL_MOUSEBUTTONUP, 30, 40),
+      key_down(SDL_SCANCODE_A, SDLK_a, KMOD_NONE),
+      text("a"),
+      key_down(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE),
+  });
+  EXPECT_EQ(next_key(), "a");
+  EXPECT_EQ(next_key(), "\x1b");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (get_mouse().buttons != 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  reset_runtime();  // the thread is stopped: the file holds every step
+
+  const ParsedScript parsed = parse_script(recording());
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  std::vector<std::string> lines;
+  for (const ScriptCommand& c : parsed.commands) {
+    switch (c.kind) {
+      case ScriptCommand::Kind::mouse:
+        lines.push_back("mouse " + std::to_string(c.mouse.x) + " " + std::to_string(c.mouse.y) +
+                        " " + std::to_string(c.mouse.buttons));
+        break;
+      case ScriptCommand::Kind::type:
+        lines.push_back("type " + c.text);
+        break;
+      case ScriptCommand::Kind::key:
+        lines.push_back("key " + std::to_string(static_cast<unsigned char>(c.key[0])));
+        break;
+      default:
+        lines.push_back("other");
+    }
+  }
+  // The press in the first step; the release held back to the next, with the keys behind it.
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"mouse 30 40 1", "mouse 30 40 0", "type a", "key 27"}));
+  ASSERT_EQ(parsed.commands.size(), 4u);
+  EXPECT_LT(parsed.commands[0].at_ms, parsed.commands[1].at_ms);
+  EXPECT_EQ(parsed.commands[1].at_ms, parsed.commands[3].at_ms);
 }
 
 // No display, or one that names no server: result 1 without a word on the console, and the
