@@ -153,6 +153,11 @@ class DummyWindow : public testing::Test {
     e.button.y = y;
     return e;
   }
+  // The pointer enters, the window gets the focus, a press and its release at (x, y).
+  static std::vector<SDL_Event> click_in_focused_window(int x, int y) {
+    return {window_event(SDL_WINDOWEVENT_ENTER), window_event(SDL_WINDOWEVENT_FOCUS_GAINED),
+            button(SDL_MOUSEBUTTONDOWN, x, y), button(SDL_MOUSEBUTTONUP, x, y)};
+  }
   static KeyCode next_key() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
@@ -183,12 +188,7 @@ TEST_F(DummyWindow, PresentationThreadTurnsKeyEventsIntoKeyCodesOnce) {
 }
 
 TEST_F(DummyWindow, PresentationThreadShowsAClickShorterThanOneStep) {
-  push_in_one_batch({
-      window_event(SDL_WINDOWEVENT_ENTER),
-      window_event(SDL_WINDOWEVENT_FOCUS_GAINED),
-      button(SDL_MOUSEBUTTONDOWN, 30, 40),
-      button(SDL_MOUSEBUTTONUP, 30, 40),
-  });
+  push_in_one_batch(click_in_focused_window(30, 40));
   bool seen_pressed = false;
   MouseState m = get_mouse();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -235,15 +235,10 @@ class RecordedDummyWindow : public DummyWindow {
 };
 
 TEST_F(RecordedDummyWindow, PresentationThreadRecordsAClickAndKeysAsAScript) {
-  push_in_one_batch({
-      window_event(SDL_WINDOWEVENT_ENTER),
-      window_event(SDL_WINDOWEVENT_FOCUS_GAINED),
-      button(SDL_MOUSEBUTTONDOWN, 30, 40),
-      button(SDL_MOUSEBUTTONUP, 30, 40),
-      key_down(SDL_SCANCODE_A, SDLK_a, KMOD_NONE),
-      text("a"),
-      key_down(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE),
-  });
+  std::vector<SDL_Event> events = click_in_focused_window(30, 40);
+  events.insert(events.end(), {key_down(SDL_SCANCODE_A, SDLK_a, KMOD_NONE), text("a"),
+                               key_down(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE)});
+  push_in_one_batch(std::move(events));
   EXPECT_EQ(next_key(), "a");
   EXPECT_EQ(next_key(), "\x1b");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
