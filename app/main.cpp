@@ -36,18 +36,14 @@ int main(int argc, char** argv) {
     case fp::CommandLine::Action::run:
       break;
   }
-  // The recording is named relative to where the program was started, before changing into DIR.
-  std::FILE* record = nullptr;
+  // A relative recording or FONTPICK_SCRIPT is taken from where the program was started; the
+  // script's captures are written in DIR, where the program runs.
+  std::filesystem::path record_path;
   if (!line.record_file.empty()) {
-    record = std::fopen(line.record_file.c_str(), "w");
-    if (record == nullptr) {
-      std::fprintf(stderr, "fontpick: cannot write %s: %s\n",
-                   fp::printable(line.record_file).c_str(), std::strerror(errno));
-      return 2;
-    }
+    std::error_code error;
+    record_path = std::filesystem::absolute(line.record_file, error);
+    if (error) record_path = line.record_file;
   }
-  // A script named on the command line's side is found where the program was started, like
-  // the recording; its captures are written in DIR, where the program runs.
   if (const char* script = std::getenv("FONTPICK_SCRIPT");
       !line.directory.empty() && script != nullptr && *script != '\0' && *script != '/') {
     std::error_code error;
@@ -59,6 +55,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fontpick: cannot use directory %s: %s\n",
                  fp::printable(line.directory).c_str(), std::strerror(errno));
     return 2;
+  }
+  std::FILE* record = nullptr;
+  if (!record_path.empty()) {
+    record = std::fopen(record_path.c_str(), "w");
+    if (record == nullptr) {
+      std::fprintf(stderr, "fontpick: cannot write %s: %s\n",
+                   fp::printable(line.record_file).c_str(), std::strerror(errno));
+      return 2;
+    }
   }
   fp::set_display_options({line.scale_auto ? 0 : line.scale, line.fullscreen});
   fp::record_input(record);

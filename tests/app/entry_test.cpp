@@ -64,7 +64,7 @@ TEST(Entry, HelpVersionAndUsageErrors) {
 TEST(Entry, ADirectoryGivenIsWhereTheProgramRuns) {
   // Started elsewhere with DIR, the program reads DIR/font16 and lists DIR/fonts exactly as
   // when started inside DIR; a relative script is found where it was started, captures land
-  // in DIR.
+  // in DIR, a recording where it was started.
   test::TempDir here;
   test::fs::copy(FONTPICK_DEMO_DIR, here / "demo", test::fs::copy_options::recursive);
   const std::string script =
@@ -73,13 +73,16 @@ TEST(Entry, ADirectoryGivenIsWhereTheProgramRuns) {
   test::write_text(here / "script.txt", script);
   test::write_text(here / "demo" / "script.txt", "at 10 key 1b\n");  // not this one
 
-  const Outcome elsewhere = run_in(
-      here.path(), "FONTPICK_VIDEO=headless FONTPICK_SCRIPT=script.txt " + kBinary + " demo");
+  const Outcome elsewhere =
+      run_in(here.path(), "FONTPICK_VIDEO=headless FONTPICK_SCRIPT=script.txt " + kBinary +
+                              " --record rec.txt demo");
   EXPECT_EQ(elsewhere.status, 0);
   EXPECT_EQ(elsewhere.out + elsewhere.err, "");
   test::Frame from_outside;
   ASSERT_TRUE(test::read_png(here / "demo" / "shot.png", from_outside));
   EXPECT_FALSE(test::fs::exists(here / "shot.png"));
+  EXPECT_GT(test::fs::file_size(here / "rec.txt"), 0u) << "the recording where it was started";
+  EXPECT_FALSE(test::fs::exists(here / "demo" / "rec.txt"));
 
   test::write_text(here / "demo" / "script.txt", script);
   const Outcome inside =
@@ -99,11 +102,13 @@ TEST(Entry, AMissingOrUnusableDirectoryIsRefused) {
   test::write_text(here / "plain-file", "");
   for (const char* dir : {"no-such-dir", "plain-file"}) {
     SCOPED_TRACE(dir);
-    const Outcome run = run_in(here.path(), "FONTPICK_VIDEO=headless " + kBinary + " " + dir);
+    const Outcome run =
+        run_in(here.path(), "FONTPICK_VIDEO=headless " + kBinary + " --record rec.txt " + dir);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.starts_with(std::string("fontpick: cannot use directory ") + dir + ": "))
         << run.err;
+    EXPECT_FALSE(test::fs::exists(here / "rec.txt")) << "no recording is begun";
   }
 }
 
