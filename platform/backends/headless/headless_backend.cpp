@@ -12,10 +12,15 @@
 
 #include "platform/backends/headless/headless.h"
 #include "platform/backends/headless/png_writer.h"
+#include "platform/input_recorder.h"
 #include "platform/printable.h"
 #include "platform/runtime.h"
 
 namespace fp {
+
+static_assert(headless::kPresentPeriodMs == kReplayStepMs,
+              "a recording's times are these steps: the recorder must know their period");
+
 namespace {
 
 [[noreturn]] void refuse_script(const std::string& message) {
