@@ -9,6 +9,7 @@ namespace fp {
 namespace {
 
 constexpr std::size_t kMaxTypeText = 15;  // a type line holds no more keys than the queue
+constexpr std::int32_t kButtonBits = 31;  // the five buttons a script can name
 
 // The program reads x, y and the left button only; wheel and clip are not replayed.
 bool same_reading(const MouseState& a, const MouseState& b) {
@@ -70,7 +71,7 @@ void InputRecorder::observe(double now_seconds, const MouseState& mouse,
       lines_ += at + "away\n";
     } else {
       lines_ += at + "mouse " + std::to_string(mouse.x) + " " + std::to_string(mouse.y) + " " +
-                std::to_string(mouse.buttons) + "\n";
+                std::to_string(mouse.buttons & kButtonBits) + "\n";
     }
   }
   for (std::size_t i = 0; i < keys.size();) {
