@@ -131,8 +131,15 @@ class SdlBackend final : public Backend, private PresentTarget {
       flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
       if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               rt.width, rt.height, flags);
+    SDL_Rect place{SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, rt.width, rt.height};
+    if (options.fullscreen) {
+      // Also borderless over the whole first display: where no window manager takes the
+      // full-screen request (a bare X server) the window still covers the display.
+      flags |= SDL_WINDOW_BORDERLESS;
+      if (SDL_GetDisplayBounds(0, &place) != 0)
+        place = {SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, rt.width, rt.height};
+    }
+    window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
     if (window_ != nullptr && scaled_) {
       size_scaled_window(rt.width, rt.height, options);
       SDL_ShowWindow(window_);
@@ -172,14 +179,19 @@ class SdlBackend final : public Backend, private PresentTarget {
     std::int32_t scale = options.scale;
     if (scale < 1) {
       SDL_Rect usable{0, 0, 0, 0};
-      const int display = SDL_GetWindowDisplayIndex(window_);
-      if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {0, 0, 0, 0};
+      const int opened_on = SDL_GetWindowDisplayIndex(window_);
+      if (opened_on < 0 || SDL_GetDisplayUsableBounds(opened_on, &usable) != 0)
+        usable = {0, 0, 0, 0};
       scale = std::max(fitting_scale(width, height, usable.w * density, usable.h * density), 1);
     }
     most_scale_ = std::clamp(scale, 1, kMaxPictureScale);
     // Rounded up: with an odd factor on a density of 2 a half point would be lost otherwise.
     SDL_SetWindowSize(window_, (width * most_scale_ + density - 1) / density,
                       (height * most_scale_ + density - 1) / density);
+    // Placed for the 1x size, the larger window would reach past the display's edge.
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
   }
 
   // Places the picture in a (new) window surface. The plain window keeps the picture at the
