@@ -215,12 +215,14 @@ inline std::string text_mismatch(const Frame& f, const GlyphBytes& glyphs, const
 }
 
 // Runs the real program headless in dir with the script; returns its exit status (-1 when it
-// did not exit normally). Its stdout and stderr go to files in dir.
-inline int run_binary(const fs::path& dir, const std::string& script) {
+// did not exit normally). Its stdout and stderr go to files in dir. arguments (shell words)
+// follow the program's name.
+inline int run_binary(const fs::path& dir, const std::string& script,
+                      const std::string& arguments = "") {
   write_text(dir / "script.txt", script);
   const std::string command = "cd '" + dir.string() +
                               "' && FONTPICK_VIDEO=headless FONTPICK_SCRIPT=script.txt '" +
-                              FONTPICK_BINARY + "' >stdout.txt 2>stderr.txt";
+                              FONTPICK_BINARY + "' " + arguments + " >stdout.txt 2>stderr.txt";
   const int status = std::system(command.c_str());
   if (status == -1 || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
