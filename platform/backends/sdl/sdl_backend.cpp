@@ -203,7 +203,12 @@ class SdlBackend final : public Backend, private PresentTarget {
         fitting_scale(presenter_.width(), presenter_.height(), surface.w, surface.h);
     const std::int32_t scale = std::clamp(fit, 1, most_scale_);
     layout_ = centred_layout(presenter_.width(), presenter_.height(), scale, surface.w, surface.h);
-    layout_.density = pixel_density();
+    // The pointer comes in window coordinates; the surface's own width says how many of its
+    // pixels one of them spans (should a driver's surface not be the high-density drawable).
+    int points_w = 0, points_h = 0;
+    SDL_GetWindowSize(window_, &points_w, &points_h);
+    layout_.density =
+        points_w > 0 ? std::clamp((surface.w + points_w / 2) / points_w, 1, kMaxPictureScale) : 1;
     if (std::int64_t{presenter_.width()} * scale < surface.w ||
         std::int64_t{presenter_.height()} * scale < surface.h) {
       clear_surface(surface);
