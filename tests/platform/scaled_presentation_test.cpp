@@ -8,6 +8,7 @@
 
 #include "platform/presenter.h"
 #include "platform/runtime.h"
+#include "tests/platform/memory_screen.h"
 
 namespace fp {
 namespace {
@@ -59,13 +60,7 @@ TEST(ScaledPresentation, EveryBlockShowsItsScreenPixelAndTheBordersStayUntouched
     SCOPED_TRACE("scale " + std::to_string(c.scale));
     // Twin screens get the same drawing; the 1x presenter's own frame is the reference.
     Runtime screens[2];
-    for (Runtime& rt : screens) {
-      rt.width = kW;
-      rt.height = kH;
-      rt.pixels.assign(kW * kH, 0);
-      rt.row_changed.assign(kH, 1);
-      rt.palette = default_palette();
-    }
+    for (Runtime& rt : screens) test::set_up_memory_screen(rt, kW, kH);
     Presenter scaled, plain;
     ScaledWindow window(c.scale, c.left, c.top);
     Sink sink;
@@ -105,11 +100,7 @@ TEST(ScaledPresentation, EveryBlockShowsItsScreenPixelAndTheBordersStayUntouched
 
 TEST(ScaledPresentation, AChangedScreenRowIsReportedAsItsScreenRowOnly) {
   Runtime rt;
-  rt.width = kW;
-  rt.height = kH;
-  rt.pixels.assign(kW * kH, 0);
-  rt.row_changed.assign(kH, 1);
-  rt.palette = default_palette();
+  test::set_up_memory_screen(rt, kW, kH);
   Presenter presenter;
   ScaledWindow window(3, 1, 1);
   presenter.step(rt, window);

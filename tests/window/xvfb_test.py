@@ -217,19 +217,20 @@ class Session:
         self.dpy.flush()
 
     # --- pixels --------------------------------------------------------------------------
-    def region(self, x, y, w, h):
-        """The window's pixels (x, y)..(x + w - 1, y + h - 1) as rows of (r, g, b)."""
+    def raw_lines(self, x, y, w, h):
+        """The window's pixels (x, y)..(x + w - 1, y + h - 1) as h lines of 24-bit TrueColor,
+        least significant byte first: B, G, R, pad for each pixel."""
         image = self.window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
         data = image.data
         if isinstance(data, str):
             data = data.encode("latin-1")
         stride = len(data) // h
-        rows = []
-        for row in range(h):
-            line = data[row * stride:row * stride + 4 * w]
-            # 24-bit TrueColor, least significant byte first: B, G, R, pad.
-            rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, 4 * w, 4)])
-        return rows
+        return [data[row * stride:row * stride + 4 * w] for row in range(h)]
+
+    def region(self, x, y, w, h):
+        """The window's pixels (x, y)..(x + w - 1, y + h - 1) as rows of (r, g, b)."""
+        return [[(line[i + 2], line[i + 1], line[i]) for i in range(0, 4 * w, 4)]
+                for line in self.raw_lines(x, y, w, h)]
 
     def pixel(self, x, y):
         return self.region(x, y, 1, 1)[0][0]
@@ -237,16 +238,9 @@ class Session:
     def window_rgb(self):
         """The whole window as rows of packed R, G, B bytes."""
         geometry = self.window.get_geometry()
-        w, h = geometry.width, geometry.height
-        image = self.window.get_image(0, 0, w, h, X.ZPixmap, 0xFFFFFFFF)
-        data = image.data
-        if isinstance(data, str):
-            data = data.encode("latin-1")
-        stride = len(data) // h
         rows = []
-        for y in range(h):
-            line = data[y * stride:y * stride + 4 * w]
-            rgb = bytearray(3 * w)
+        for line in self.raw_lines(0, 0, geometry.width, geometry.height):
+            rgb = bytearray(3 * geometry.width)
             rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
             rows.append(bytes(rgb))
         return rows
