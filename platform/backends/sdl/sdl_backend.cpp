@@ -257,8 +257,9 @@ class SdlBackend final : public Backend, private PresentTarget {
     }
     if (whole_window_) {
       whole_window_ = false;  // the borders were painted as well
-      SDL_UpdateWindowSurface(window_);
-    } else if (!rects_.empty())
+      rects_.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+    }
+    if (!rects_.empty())
       SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
 
