@@ -72,9 +72,9 @@ class Session:
 
     def __init__(self, binary, demo_dir, run_as=None, args=(), screen=DEFAULT_SCREEN):
         self.binary = os.path.abspath(binary)
+        self.args = list(args)  # given to the program after its name
         self.run_as = run_as  # a file name to copy the binary to and run it under
-        self.args = list(args)  # the program's command-line options
-        self.screen_w, self.screen_h = screen
+        self.screen_w, self.screen_h = screen  # the private X server's screen
         self.demo_dir = os.path.abspath(demo_dir)
         self.xvfb = None
         self.app = None
