@@ -6,10 +6,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/key_queue.h"
+#include "platform/screen.h"
 #include "platform/text_font.h"
 #include "platform/types.h"
 
@@ -56,8 +58,9 @@ struct Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  BackendKind backend_kind = BackendKind::automatic;
+  std::string backend_name;  // a name from backend_list(); empty: chosen as make_backend says
   std::unique_ptr<Backend> backend;  // set by open_screen
+  DisplayOptions display;            // how a window shows the screen
 
   // The screen: width x height palette indices, row after row (pitch == width).
   bool screen_open = false;
@@ -96,7 +99,7 @@ struct Runtime {
 // The one runtime of the process.
 Runtime& runtime();
 // Stops the back-end and replaces the runtime with a fresh one (tests; program end).
-void reset_runtime(BackendKind kind = BackendKind::automatic);
+void reset_runtime(std::string_view backend_name = {});
 
 // Marks rows first..last (clamped to the screen) as changed. Caller holds the frame lock.
 void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last);

@@ -40,7 +40,7 @@ inline std::uint8_t pixel(const Image& image, std::uint32_t x, std::uint32_t y) 
 class LoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_runtime(BackendKind::headless);
+    reset_runtime("headless");
     open_screen(640, 480, 8, 1, true, 0);
     char pattern[] = "/tmp/fp_files_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -49,7 +49,7 @@ class LoaderTest : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
-    reset_runtime(BackendKind::headless);
+    reset_runtime("headless");
   }
 
   // Writes bytes to a file in the scratch directory and returns its path.
