@@ -17,7 +17,11 @@ struct ScreenRect {
   // start at 0 and the runtime reports a pointer it cannot see as (-1, -1), so a negative
   // position is never inside, whatever the rectangle.
   constexpr bool contains(std::int64_t x, std::int64_t y) const {
-    return x >= 0 && y >= 0 && x >= left && x <= left + w - 1 && y >= top && y <= top + h - 1;
+    // The rectangle's first column and row clamped to 0, rather than two more tests of the
+    // pointer: the dialog frame measurably slowed with those.
+    const std::int64_t first_x = left > 0 ? left : 0;
+    const std::int64_t first_y = top > 0 ? top : 0;
+    return x >= first_x && x <= left + w - 1 && y >= first_y && y <= top + h - 1;
   }
 };
 
