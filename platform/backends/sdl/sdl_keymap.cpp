@@ -1,3 +1,5 @@
+// SDL's input in the runtime's terms. In order: the extended-code tables; key_press_code;
+// typed text to code page 437; the mouse reading.
 #include "platform/backends/sdl/sdl_keymap.h"
 
 #include "platform/code_page_437.h"
