@@ -142,9 +142,13 @@ void HeadlessBackend::run_step() {
   }
   presenter_.step(*rt_, target_);
   ++presentations_;
+  // Captures take the window's factor (auto has no display here to fit: 1), so pictures can be
+  // made at the size a scaled window shows; the script's pointer stays in screen pixels.
+  const std::int32_t scale = rt_->display.scale >= 1 ? rt_->display.scale : 1;
   for (const ScriptCommand* command : captures) {
     const std::string& path = command->text;
-    if (!write_rgb_png(path, presenter_.rgb().data(), presenter_.width(), presenter_.height())) {
+    if (!write_rgb_png(path, presenter_.rgb().data(), presenter_.width(), presenter_.height(),
+                       scale)) {
       // A run whose pictures are missing has failed: say so and end it, not with status 0.
       std::fprintf(stderr, "fontpick: script line %d: capture %s could not be written\n",
                    command->line_number, printable(path).c_str());
