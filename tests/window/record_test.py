@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """--record in a real window: real clicks and keys recorded, then replayed headless.
 
-Usage: record_test.py BINARY DEMO_DIR
+Usage: record_test.py BINARY DEMO_DIR [SCALE]
 
 The program runs under a private Xvfb with --record; the window is captured at a few moments
 while real X input drives it. The recording is then replayed by the same binary headless in the
 same directory, with captures at the same moments of the program's clock, and each replayed
-capture must equal the window's pixel for pixel. Exit status 77 (a skip) when no X server can
-be started.
+capture must equal the window's pixel for pixel. With SCALE both runs take --scale SCALE: the
+window and the captures are SCALE times the size, the recording stays in screen pixels. Exit
+status 77 (a skip) when no X server can be started.
 
 The moments: a watcher reads the recording as it grows and pairs each line's time with the
 moment it appeared, which maps the test's clock onto the program's. The text cursor blinks
@@ -72,18 +73,18 @@ class RecordingWatcher(threading.Thread):
             return self.lines
 
 
-def window_frame(s):
+def window_frame(s, width, height):
     """The whole client area as RGB bytes, and the test-clock moment it was read."""
     moment = time.monotonic()
-    image = s.window.get_image(0, 0, WIDTH, HEIGHT, X.ZPixmap, 0xFFFFFFFF)
+    image = s.window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
     data = image.data
     if isinstance(data, str):
         data = data.encode("latin-1")
-    stride = len(data) // HEIGHT
+    stride = len(data) // height
     rgb = bytearray()
-    for y in range(HEIGHT):
-        row = data[y * stride:y * stride + 4 * WIDTH]
-        for i in range(0, 4 * WIDTH, 4):  # B, G, R, pad
+    for y in range(height):
+        row = data[y * stride:y * stride + 4 * width]
+        for i in range(0, 4 * width, 4):  # B, G, R, pad
             rgb += bytes((row[i + 2], row[i + 1], row[i]))
     return bytes(rgb), moment
 
@@ -131,17 +132,24 @@ def read_png_rgb(path):
     return bytes(out), width, height
 
 
-def first_difference(a, b):
+def first_difference(a, b, width):
     for i in range(0, min(len(a), len(b)), 3):
         if a[i:i + 3] != b[i:i + 3]:
-            return "(%d, %d): window %s, replay %s" % ((i // 3) % WIDTH, (i // 3) // WIDTH,
+            return "(%d, %d): window %s, replay %s" % ((i // 3) % width, (i // 3) // width,
                                                       tuple(a[i:i + 3]), tuple(b[i:i + 3]))
     return "sizes %d and %d" % (len(a), len(b))
 
 
-def run(binary, demo_dir):
+def run(binary, demo_dir, scale):
     captures = []  # (name, rgb, program ms)
-    with Session(binary, demo_dir, args=["--record", "rec.txt"]) as s:
+    scale_args = ["--scale", str(scale)] if scale > 1 else []
+    width, height = WIDTH * scale, HEIGHT * scale
+    screen = (max(1024, width + 200), max(768, height + 200))
+
+    def at(*xy):  # a screen pixel's place in the window
+        return tuple(v * scale for v in xy)
+
+    with Session(binary, demo_dir, args=scale_args + ["--record", "rec.txt"], screen=screen) as s:
         watcher = RecordingWatcher(os.path.join(s.workdir, "rec.txt"))
         watcher.start()
         try:
@@ -151,11 +159,11 @@ def run(binary, demo_dir):
                 time.sleep(0.1)
 
             def capture(name):
-                rgb, moment = window_frame(s)
+                rgb, moment = window_frame(s, width, height)
                 captures.append((name, rgb, watcher.program_ms(moment)))
 
             def field_pixels():
-                return s.window.get_image(30, 410, 400, 20, X.ZPixmap, 0xFFFFFFFF).data
+                return s.window.get_image(*at(30, 410, 400, 20), X.ZPixmap, 0xFFFFFFFF).data
 
             def capture_mid_blink(name):
                 # Wait for the cursor to blink, then a little under half a phase.
@@ -166,22 +174,22 @@ def run(binary, demo_dir):
                 capture(name)
 
             n = watcher.line_count()
-            s.move(10, 10)
-            s.expect_pixels("button 1 lit", toolbar_state(True, False))
+            s.move(*at(10, 10))
+            s.expect_pixels("button 1 lit", scaled(toolbar_state(True, False), scale))
             settle(n)
             capture("main-lit")
 
             n = watcher.line_count()
-            s.click(10, 10)
-            s.expect_pixels("the dialog frame", {(19, 59): GREY, (620, 460): GREY})
-            s.move(300, 300)
+            s.click(*at(10, 10))
+            s.expect_pixels("the dialog frame", {at(19, 59): GREY, at(620, 460): GREY})
+            s.move(*at(300, 300))
             settle(n)
             capture_mid_blink("dialog")
 
             n = watcher.line_count()
-            s.click(100, 99)  # row 0 of the list: its name into the field, the preview loads
+            s.click(*at(100, 99))  # row 0 of the list: its name into the field, the preview loads
             time.sleep(0.2)
-            s.move(300, 300)
+            s.move(*at(300, 300))
             s.xdotool("type", "x#")
             s.key("BackSpace", "Left", "Home", "Right", "End")
             s.close_button()
@@ -190,9 +198,9 @@ def run(binary, demo_dir):
 
             n = watcher.line_count()
             s.key("Escape")
-            s.expect_pixels("the dialog closed", {(19, 59): BLACK, (620, 460): BLACK})
-            s.move(80, 5)
-            s.expect_pixels("button 2 lit", toolbar_state(False, True))
+            s.expect_pixels("the dialog closed", {at(19, 59): BLACK, at(620, 460): BLACK})
+            s.move(*at(80, 5))
+            s.expect_pixels("button 2 lit", scaled(toolbar_state(False, True), scale))
             settle(n)
             capture("main-again")
 
@@ -220,24 +228,29 @@ def run(binary, demo_dir):
         if os.environ.get("RECORD_TEST_SHOW"):
             print(open(os.path.join(s.workdir, "replay.txt")).read())
         env = dict(os.environ, FONTPICK_VIDEO="headless", FONTPICK_SCRIPT="replay.txt")
-        replay = subprocess.run([s.binary], cwd=s.workdir, env=env, capture_output=True,
-                                timeout=120)
+        replay = subprocess.run([s.binary] + scale_args, cwd=s.workdir, env=env,
+                                capture_output=True, timeout=120)
         if replay.returncode != 0 or replay.stdout or replay.stderr:
             raise Failure("replay: status %d, output %r" %
                           (replay.returncode, replay.stdout + replay.stderr))
         for name, window_rgb, ms in captures:
-            replay_rgb, width, height = read_png_rgb(os.path.join(s.workdir, name + ".png"))
-            if (width, height) != (WIDTH, HEIGHT) or replay_rgb != window_rgb:
+            replay_rgb, w, h = read_png_rgb(os.path.join(s.workdir, name + ".png"))
+            if (w, h) != (width, height) or replay_rgb != window_rgb:
                 raise Failure("%s at %d ms differs at %s\nrecording:\n%s" %
-                              (name, ms, first_difference(window_rgb, replay_rgb), recording))
+                              (name, ms, first_difference(window_rgb, replay_rgb, width),
+                               recording))
+
+
+def scaled(pixels, scale):
+    return {(x * scale, y * scale): colour for (x, y), colour in pixels.items()}
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: record_test.py BINARY DEMO_DIR")
+    if len(sys.argv) not in (3, 4):
+        print("usage: record_test.py BINARY DEMO_DIR [SCALE]")
         return 2
     try:
-        run(*sys.argv[1:])
+        run(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else 1)
     except (Failure, subprocess.CalledProcessError, OSError) as error:
         print("FAIL: %s" % error)
         return 1
