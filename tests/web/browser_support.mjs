@@ -14,8 +14,10 @@ const kTypes = {
   '.png': 'image/png',
 };
 
-// Serves the files of dir (nothing above it) on a free port of 127.0.0.1.
-export function serveDirectory(dir) {
+// Serves the files of dir (nothing above it) on a free port of 127.0.0.1. isolated: with the
+// headers that make the page cross-origin isolated, where performance.now() counts in 5 µs
+// steps instead of 100 µs (the benchmark's timing needs it; the page itself does not).
+export function serveDirectory(dir, {isolated = false} = {}) {
   const root = path.resolve(dir);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -27,6 +29,8 @@ export function serveDirectory(dir) {
     response.writeHead(200, {
       'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-store',
+      ...(isolated ? {'Cross-Origin-Opener-Policy': 'same-origin',
+                      'Cross-Origin-Embedder-Policy': 'require-corp'} : {}),
     });
     fs.createReadStream(file).pipe(response);
   });

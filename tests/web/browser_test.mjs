@@ -230,7 +230,7 @@ async function main() {
                      ['type', 'glyphs-fe.fnt']]);
       await sleep(300);
       await page.screenshot({path: path.resolve(process.env.FONTPICK_WEB_SCREENSHOT),
-                             clip: {x: 0, y: 0, width: 680, height: box.top + kHeight + 110}});
+                             clip: {x: 0, y: 0, width: box.left * 2 + kWidth, height: box.top + kHeight + 90}});
     }
     // Esc closes the dialog, Esc ends the program again.
     await page.keyboard.press('Escape');
