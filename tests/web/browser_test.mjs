@@ -51,6 +51,13 @@ function mainSteps() {
   for (let i = 0; i < kSampleCount; ++i) {
     steps.push({name: `row${i}`, actions: [['move', ...rowPoint(i)], ['down'], ['up']]});
   }
+  // The pointer on row 5 lights it; off the canvas, or with the page out of focus, the pointer
+  // reads -1 and the row is plain again.
+  const row5 = rowPoint(kSampleCount - 1);
+  steps.push({name: 'off-canvas', actions: [['move', 700, 200]]});
+  steps.push({name: 'back-on-row', actions: [['move', ...row5]]});
+  steps.push({name: 'page-blurred', actions: [['blur']]});
+  steps.push({name: 'page-focused', actions: [['focus']]});
   // An 8-bit BMP with a colour table was among the rows: the main screen keeps its colours.
   steps.push({name: 'recoloured', actions: [['key', 'Escape'], ['move', ...kOpen]]});
   return steps;
@@ -78,6 +85,8 @@ function headlessRun(steps, dir, tag) {
       if (kind === 'down') lines.push(`at ${t} mouse ${pointer[0]} ${pointer[1]} 1`);
       if (kind === 'key') lines.push(`at ${t} key ${kKeyBytes[args[0]]}`);
       if (kind === 'type') lines.push(`at ${t} type ${args[0]}`);
+      if (kind === 'blur') lines.push(`at ${t} away`);
+      if (kind === 'focus') lines.push(`at ${t} mouse ${pointer[0]} ${pointer[1]}`);
       t += 30;  // a step of its own for each: a press and its release are both seen
     }
     t += 300;
@@ -164,6 +173,10 @@ async function main() {
         if (kind === 'down') await page.mouse.down();
         if (kind === 'up') await page.mouse.up();
         if (kind === 'key') await page.keyboard.press(args[0]);
+        // What the page hears when the window loses or regains the focus.
+        if (kind === 'blur' || kind === 'focus') {
+          await page.evaluate((type) => window.dispatchEvent(new FocusEvent(type)), kind);
+        }
         // The program reads one key a frame from a queue of 15: keys come one at a time.
         if (kind === 'type') await page.keyboard.type(args[0], {delay: 20});
         if (kind === 'key' || kind === 'type') await sleep(20);
@@ -181,6 +194,24 @@ async function main() {
     };
 
     await runSteps(mainSteps(), expected, null);
+
+    // The browser keeps its own action for every key the program takes nothing from. On the
+    // main screen the program drops every key but Esc, so these presses change nothing.
+    const prevented = await page.evaluate(() => {
+      const press = (code, key, ctrlKey = false) => {
+        const event = new KeyboardEvent('keydown', {code, key, ctrlKey, cancelable: true,
+                                                    bubbles: true});
+        window.dispatchEvent(event);
+        return event.defaultPrevented;
+      };
+      return {tab: press('Tab', 'Tab'), home: press('Home', 'Home'), a: press('KeyA', 'a'),
+              ctrlA: press('KeyA', 'a', true), f5: press('F5', 'F5'),
+              shift: press('ShiftLeft', 'Shift'), ctrl1: press('Digit1', '1', true),
+              dead: press('Quote', 'Dead')};
+    });
+    check(prevented.tab && prevented.home && prevented.a && prevented.ctrlA && prevented.f5 &&
+              !prevented.shift && !prevented.ctrl1 && !prevented.dead,
+          `default actions prevented only for keys the program takes (${JSON.stringify(prevented)})`);
 
     // Esc on the main screen ends the program; the page says so and offers a restart.
     await page.keyboard.press('Escape');
