@@ -271,6 +271,23 @@ async function main() {
         .waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 5000})
         .then(() => true, () => false);
     check(endedAgain, 'the restarted fontpick ends with Esc too');
+    // On a display of two device pixels per CSS pixel each screen pixel is 2 x 2 device pixels:
+    // the canvas keeps 640 x 480 pixels and CSS size, and the pointer still lands on them.
+    const sharp = await browser.newPage();
+    await sharp.setViewport({width: 900, height: 760, deviceScaleFactor: 2});
+    await sharp.goto(`${server.url}/fontpick.html`, {waitUntil: 'load'});
+    await sharp.waitForFunction(() => !document.getElementById('canvas').hidden);
+    const shown = await sharp.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return [c.width, c.height, c.style.width, c.style.height, c.style.imageRendering];
+    });
+    check(JSON.stringify(shown) === JSON.stringify([640, 480, '640px', '480px', 'pixelated']),
+          `at a pixel ratio of 2 the canvas is 640 x 480, shown pixelated at 640 x 480 CSS pixels (${shown})`);
+    await sharp.mouse.click(box.left + kOpen[0], box.top + kOpen[1], {delay: 50});
+    const sharpDialog = await waitForFrame(sharp, expected.dialog, null);
+    check(sharpDialog.ok, `at a pixel ratio of 2 a click opens the dialog${
+        sharpDialog.ok ? '' : `: ${sharpDialog.detail}`}`);
+    await sharp.close();
     check(problems.length === 0, `no console error or warning${
         problems.length ? `: ${problems.join(' | ')}` : ''}`);
     void canvas;

@@ -36,6 +36,7 @@ namespace {
 
 constexpr double kPresentPeriodMs = 10.0;
 constexpr std::size_t kMaxPendingEvents = 4096;
+constexpr std::int32_t kButtonBits = 0x1F;  // left, right, middle, back, forward
 constexpr const char* kCanvas = "#canvas";
 const char* const kPage = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
@@ -221,7 +222,7 @@ class WebBackend final : public Backend, private PresentTarget {
         break;
     }
     backend.canvas_point(*mouse, event);
-    event.buttons = mouse->buttons & 0x1F;
+    event.buttons = mouse->buttons & kButtonBits;
     backend.queue(std::move(event));
     // The page keeps its own handling (focus, text selection stays off through CSS).
     return false;

@@ -7,7 +7,7 @@
 // The page's timers are wrapped (before the page loads) to time those callbacks; nothing in the
 // page or the program is changed for this.
 //
-// Usage: node bench/browser_bench.mjs (after scripts/web --build-only and a native build);
+// Usage: node bench/web/browser_bench.mjs (after scripts/web --build-only and a native build);
 // BENCH_SECONDS (default 5) is the length of each interval. Run by scripts/web --bench.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -15,9 +15,9 @@ import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {launchChromium, serveDirectory} from '../tests/web/browser_support.mjs';
+import {launchChromium, serveDirectory} from '../../tests/web/browser_support.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const webDir = path.join(repo, process.env.FONTPICK_WEB_DIR || 'build-web');
 const nativeBinary = path.join(repo, process.env.FONTPICK_NATIVE || 'build/fontpick');
 const seconds = Number(process.env.BENCH_SECONDS || 5);
