@@ -45,8 +45,12 @@ function mainSteps() {
   const steps = [{name: 'main', actions: []}];
   steps.push({name: 'dialog', actions: [['move', ...kOpen], ['down'], ['up']]});
   steps.push({name: 'typed', actions: [['type', 'glyphs-fe.fnt']]});
+  // Keys without a character arrive as the desktop's extended codes: Home, Right, End.
+  steps.push({name: 'edited', actions: [['key', 'Home'], ['type', 'x'], ['key', 'ArrowRight'],
+                                        ['type', 'y']]});
+  steps.push({name: 'at-end', actions: [['key', 'End']]});
   const clear = [];
-  for (let i = 0; i < 'glyphs-fe.fnt'.length; ++i) clear.push(['key', 'Backspace']);
+  for (let i = 0; i < 'xgylyphs-fe.fnt'.length; ++i) clear.push(['key', 'Backspace']);
   steps.push({name: 'cleared', actions: clear});
   for (let i = 0; i < kSampleCount; ++i) {
     steps.push({name: `row${i}`, actions: [['move', ...rowPoint(i)], ['down'], ['up']]});
@@ -70,7 +74,7 @@ function addedSteps() {
   ];
 }
 
-const kKeyBytes = {Backspace: '08', Escape: '1b'};
+const kKeyBytes = {Backspace: '08', Escape: '1b', Home: 'ff 47', End: 'ff 4f', ArrowRight: 'ff 4d'};
 
 // The same steps as a headless script; returns the capture path of each step.
 function headlessRun(steps, dir, tag) {
