@@ -162,7 +162,6 @@ async function main() {
     page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
     await page.goto(`${server.url}/fontpick.html`, {waitUntil: 'load'});
 
-    const canvas = await page.$('#canvas');
     const box = await page.evaluate(() => {
       const r = document.getElementById('canvas').getBoundingClientRect();
       return {left: r.left, top: r.top, width: r.width, height: r.height};
@@ -294,7 +293,6 @@ async function main() {
     await sharp.close();
     check(problems.length === 0, `no console error or warning${
         problems.length ? `: ${problems.join(' | ')}` : ''}`);
-    void canvas;
   } finally {
     await browser.close();
     server.close();
