@@ -70,7 +70,9 @@ function mainSteps() {
 function addedSteps() {
   return [
     {name: 'fresh', actions: []},
-    {name: 'added', actions: [['move', ...kOpen], ['down'], ['up'], ['type', kAddedName]]},
+    // A quick click: its press and release reach the page between two steps, and the program
+    // still sees the press (the release waits a step).
+    {name: 'added', actions: [['click', ...kOpen], ['type', kAddedName]]},
   ];
 }
 
@@ -84,7 +86,12 @@ function headlessRun(steps, dir, tag) {
   let pointer = null;
   for (const step of steps) {
     for (const [kind, ...args] of step.actions) {
-      if (kind === 'move') pointer = args;
+      if (kind === 'move' || kind === 'click') pointer = args;
+      if (kind === 'click') {
+        lines.push(`at ${t} mouse ${pointer[0]} ${pointer[1]} 1`);
+        t += 30;
+        lines.push(`at ${t} mouse ${pointer[0]} ${pointer[1]}`);
+      }
       if (kind === 'move' || kind === 'up') lines.push(`at ${t} mouse ${pointer[0]} ${pointer[1]}`);
       if (kind === 'down') lines.push(`at ${t} mouse ${pointer[0]} ${pointer[1]} 1`);
       if (kind === 'key') lines.push(`at ${t} key ${kKeyBytes[args[0]]}`);
@@ -174,6 +181,7 @@ async function main() {
       for (const [kind, ...args] of actions) {
         if (kind === 'move') await page.mouse.move(box.left + args[0], box.top + args[1]);
         if (kind === 'down') await page.mouse.down();
+        if (kind === 'click') await page.mouse.click(box.left + args[0], box.top + args[1]);
         if (kind === 'up') await page.mouse.up();
         if (kind === 'key') await page.keyboard.press(args[0]);
         // What the page hears when the window loses or regains the focus.
