@@ -108,13 +108,10 @@ void draw_line(double x1, double y1, double x2, double y2, std::int32_t colour, 
     const std::int64_t top = std::min(a.y, b.y);
     const std::int64_t bottom = std::max(a.y, b.y);
     if (type == LineType::filled_box) {
-      // The main loop clears most of the screen with this every frame: one memset per row.
+      // The main loop clears most of the screen with this every frame: one memset per row,
+      // and none for a row that already holds the colour alone. It marks its own rows.
       const ClipRect box = intersect({left, top, right, bottom}, clip);
-      if (!box.empty()) {
-        for (std::int64_t y = box.y1; y <= box.y2; ++y) fill_span(rt, y, box.x1, box.x2, c);
-        rows.add(box.y1);
-        rows.add(box.y2);
-      }
+      if (!box.empty()) fill_rows(rt, box.y1, box.y2, box.x1, box.x2, c);
     } else {
       plot_line(rt, clip, left, top, right, top, c, style, rows);
       plot_line(rt, clip, left, bottom, right, bottom, c, style, rows);

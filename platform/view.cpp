@@ -94,9 +94,7 @@ void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
     }
   }
   if (fill && !clip.empty()) {
-    const std::uint8_t c = low_byte(*fill);
-    for (std::int64_t y = clip.y1; y <= clip.y2; ++y) fill_span(rt, y, clip.x1, clip.x2, c);
-    mark_rows_changed(rt, static_cast<std::int32_t>(clip.y1), static_cast<std::int32_t>(clip.y2));
+    fill_rows(rt, clip.y1, clip.y2, clip.x1, clip.x2, low_byte(*fill));
   }
 }
 
