@@ -322,10 +322,15 @@ std::int32_t read_bmp(ByteSource& source, Image& destination, Palette* palette) 
   {
     const std::span<const std::uint8_t> table =
         source.read(palette_offset, static_cast<std::size_t>(entries * h.entry_size));
+    // Entries wholly in the file, then the one the file may cut and those past its end.
+    const std::uint64_t whole = std::min<std::uint64_t>(entries, table.size() / h.entry_size);
+    const std::uint8_t* entry = table.data();
+    for (std::uint64_t i = 0; i < whole; ++i, entry += h.entry_size)
+      colours[i] = Rgb{entry[2], entry[1], entry[0]};
     const auto byte_or_white = [&](std::uint64_t at) -> std::uint8_t {
       return at < table.size() ? table[static_cast<std::size_t>(at)] : 255;
     };
-    for (std::uint64_t i = 0; i < entries; ++i) {
+    for (std::uint64_t i = whole; i < entries; ++i) {
       const std::uint64_t at = i * h.entry_size;
       colours[i] = Rgb{byte_or_white(at + 2), byte_or_white(at + 1), byte_or_white(at)};
     }

@@ -6,14 +6,21 @@
 
 namespace fp {
 
+std::uint8_t* FileSource::place_head(std::size_t count) {
+  if (count <= in_place_.size()) return in_place_.data();
+  // Left unset until read: a frame should not pay for clearing bytes the file overwrites.
+  head_storage_ = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+  return head_storage_.get();
+}
+
 FileSource::FileSource(RegularFile& file, std::size_t head_bytes, std::size_t whole_limit)
     : file_(file), size_(file.size_hint()) {
   if (size_ == 0) {
     // No size to go by (a /proc file, or one still being written): read the head plainly.
     std::vector<std::uint8_t> bytes;
     failed_ = !file_.read_up_to(bytes, head_bytes);
-    head_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size());
-    if (!bytes.empty()) std::memcpy(head_.get(), bytes.data(), bytes.size());
+    head_ = place_head(bytes.size());
+    if (!bytes.empty()) std::memcpy(head_, bytes.data(), bytes.size());
     head_size_ = bytes.size();
     size_ = head_size_;
     return;
@@ -21,9 +28,8 @@ FileSource::FileSource(RegularFile& file, std::size_t head_bytes, std::size_t wh
   const std::uint64_t want =
       std::min<std::uint64_t>(size_, size_ <= whole_limit ? size_ : head_bytes);
   const auto count = static_cast<std::size_t>(want);
-  // Left unset until read: a frame should not pay for clearing bytes the file overwrites.
-  head_ = std::make_unique_for_overwrite<std::uint8_t[]>(count);
-  const std::int64_t got = file_.read_at(0, {head_.get(), count});
+  head_ = place_head(count);
+  const std::int64_t got = file_.read_at(0, {head_, count});
   if (got < 0) {
     failed_ = true;
     size_ = 0;
@@ -36,7 +42,7 @@ FileSource::FileSource(RegularFile& file, std::size_t head_bytes, std::size_t wh
 std::span<const std::uint8_t> FileSource::read(std::uint64_t offset, std::size_t count) {
   if (offset >= size_) return {};
   count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
-  if (offset + count <= head_size_) return {head_.get() + offset, count};
+  if (offset + count <= head_size_) return {head_ + offset, count};
   if (count > scratch_capacity_) {
     scratch_ = std::make_unique_for_overwrite<std::uint8_t[]>(count);
     scratch_capacity_ = count;

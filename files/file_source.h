@@ -1,6 +1,7 @@
 // A ByteSource over an open file: what one load reads stays bounded however long the file is.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,14 +25,21 @@ class FileSource final : public ByteSource {
   // The first read failed: the load is result 3.
   bool failed() const { return failed_; }
   // The bytes of the first request.
-  std::span<const std::uint8_t> head() const { return {head_.get(), head_size_}; }
+  std::span<const std::uint8_t> head() const { return {head_, head_size_}; }
 
   std::uint64_t size() const override { return size_; }
   std::span<const std::uint8_t> read(std::uint64_t offset, std::size_t count) override;
 
  private:
+  std::uint8_t* place_head(std::size_t count);
+
+  // The preview's files fit in place: a frame's load then allocates nothing.
+  static constexpr std::size_t kInPlaceBytes = 8 * 1024;
+
   RegularFile& file_;
-  std::unique_ptr<std::uint8_t[]> head_;
+  std::array<std::uint8_t, kInPlaceBytes> in_place_;  // left unset: the file overwrites it
+  std::unique_ptr<std::uint8_t[]> head_storage_;      // a longer head
+  std::uint8_t* head_ = in_place_.data();
   std::size_t head_size_ = 0;
   std::unique_ptr<std::uint8_t[]> scratch_;
   std::size_t scratch_capacity_ = 0;

@@ -112,11 +112,14 @@ void unlock_screen(std::int32_t first_row, std::int32_t last_row) {
 void set_palette_entries(std::int32_t first, std::span<const Rgb> colours) {
   Runtime& rt = runtime();
   std::lock_guard lock(rt.frame_mutex);
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    const std::int64_t index = static_cast<std::int64_t>(first) + static_cast<std::int64_t>(i);
-    if (index < 0) continue;
-    if (index >= static_cast<std::int64_t>(rt.palette.size())) break;
-    rt.palette[static_cast<std::size_t>(index)] = colours[i];
+  // The entries of colours that land inside 0..255, copied in one go.
+  const auto size = static_cast<std::int64_t>(rt.palette.size());
+  const std::int64_t skip = std::max<std::int64_t>(0, -std::int64_t{first});
+  const std::int64_t from = std::int64_t{first} + skip;
+  const std::int64_t count =
+      std::min<std::int64_t>(static_cast<std::int64_t>(colours.size()) - skip, size - from);
+  if (count > 0) {
+    std::copy_n(colours.begin() + skip, count, rt.palette.begin() + from);
   }
   rt.palette_changed = true;
 }
