@@ -13,7 +13,7 @@
 #include "bench_parts.h"
 #include "platform/presenter.h"
 #include "platform/runtime.h"
-#include "platform/sdl_surface.h"
+#include "platform/backends/sdl/sdl_surface.h"
 #include "program_frames.h"
 
 namespace fp::bench {

@@ -18,7 +18,7 @@
 namespace fp::bench {
 
 void open_program_screen() {
-  reset_runtime(BackendKind::headless);
+  reset_runtime("headless");
   reset_program_state();
   if (chdir(FONTPICK_DEMO_DIR) != 0) return;
   open_screen(kWidth, kHeight, 8, 1, true, 0);

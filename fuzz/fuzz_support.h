@@ -34,7 +34,7 @@ inline void check(bool ok, const char* what) {
 // and no view or window, as the preview would find them.
 inline void fresh_screen() {
   if (!runtime().screen_open) {
-    reset_runtime(BackendKind::headless);
+    reset_runtime("headless");
     open_screen(640, 480, 8, 1, true, 0);
   }
   Runtime& rt = runtime();

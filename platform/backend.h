@@ -1,8 +1,12 @@
-// What a back-end (the SDL window or the headless one) provides to the runtime.
+// What a back-end (a window, a canvas, or the headless clock) provides to the runtime, and the
+// one list the runtime chooses a back-end from. The runtime's core includes only this header;
+// each back-end's own files live in platform/backends/<name>/.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string_view>
 
 namespace fp {
 
@@ -20,11 +24,25 @@ class Backend {
   virtual double now_seconds() = 0;
 };
 
-enum class BackendKind { automatic, headless, window };
+// One entry of the back-end list (platform/backends/backend_list.cpp). Only the back-ends
+// whose platform this build has are in it.
+struct BackendEntry {
+  std::string_view name;  // what FONTPICK_VIDEO names it by
+  // Whether this back-end can be taken by default: it has a display to show on.
+  bool (*has_display)();
+  std::unique_ptr<Backend> (*make)();
+};
 
-// automatic: FONTPICK_VIDEO=headless selects the headless back-end, anything else the window.
-std::unique_ptr<Backend> make_backend(BackendKind kind);
-std::unique_ptr<Backend> make_headless_backend();
-std::unique_ptr<Backend> make_window_backend();
+std::span<const BackendEntry> backend_list();
+
+// The back-end named `name` (nullptr when it is not in the list). An empty name takes the one
+// FONTPICK_VIDEO names (refused through refuse_backend_name when it is not in the list), and
+// when that is unset or empty, the first back-end that has a display (else the first one, which
+// then reports that it has none).
+std::unique_ptr<Backend> make_backend(std::string_view name);
+
+// The back-end FONTPICK_VIDEO names is not in the list: says so on stderr, with the names that
+// are, and ends the process with status 2 (a usage error, like a malformed script).
+[[noreturn]] void refuse_backend_name(std::string_view name);
 
 }  // namespace fp

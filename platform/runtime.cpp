@@ -93,7 +93,7 @@ Runtime& runtime() {
   return *slot;
 }
 
-void reset_runtime(BackendKind kind) {
+void reset_runtime(std::string_view backend_name) {
   auto& slot = runtime_slot();
   if (slot && slot->backend) {
     slot->backend->stop();
@@ -101,7 +101,7 @@ void reset_runtime(BackendKind kind) {
   }
   slot.reset();
   slot = std::make_unique<Runtime>();
-  slot->backend_kind = kind;
+  slot->backend_name = backend_name;
 }
 
 void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last) {

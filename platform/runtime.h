@@ -6,10 +6,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/key_queue.h"
+#include "platform/screen.h"
 #include "platform/text_font.h"
 #include "platform/types.h"
 
@@ -56,8 +58,9 @@ struct Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  BackendKind backend_kind = BackendKind::automatic;
+  std::string backend_name;  // a name from backend_list(); empty: chosen as make_backend says
   std::unique_ptr<Backend> backend;  // set by open_screen
+  DisplayOptions display;            // how a window shows the screen
 
   // The screen: width x height palette indices, row after row (pitch == width).
   bool screen_open = false;
@@ -101,7 +104,7 @@ struct Runtime {
 // The one runtime of the process.
 Runtime& runtime();
 // Stops the back-end and replaces the runtime with a fresh one (tests; program end).
-void reset_runtime(BackendKind kind = BackendKind::automatic);
+void reset_runtime(std::string_view backend_name = {});
 
 inline constexpr std::uint8_t kRowDrawn = 1;   // written since the last step: compared then
 inline constexpr std::uint8_t kRowMarked = 2;  // marked by unlock_screen

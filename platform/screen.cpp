@@ -58,13 +58,17 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
     }
     rt.current_font = default_font_for(height);
   }
-  rt.backend = make_backend(rt.backend_kind);
+  rt.backend = make_backend(rt.backend_name);
   if (!rt.backend || !rt.backend->start(rt)) {
     // No window: the screen stays in memory and drawing goes on working.
     rt.backend.reset();
     return kResultCannot;
   }
   return kResultOk;
+}
+
+void set_display_options(const DisplayOptions& options) {
+  runtime().display = options;
 }
 
 std::int32_t set_text_rows(std::optional<std::int32_t> /*columns*/, std::int32_t rows) {

@@ -16,6 +16,14 @@ namespace fp {
 std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t bits_per_pixel,
                          std::int32_t pages, bool windowed, std::int32_t refresh_rate);
 
+// How a window back-end shows the screen, taken at the next open_screen. The screen itself
+// keeps the size it is opened with; only the picture on the display changes.
+struct DisplayOptions {
+  std::int32_t scale = 1;   // each screen pixel as a scale x scale block; 0: the largest that fits
+  bool fullscreen = false;  // fill the display, the picture centred on black
+};
+void set_display_options(const DisplayOptions& options);
+
 // The text font becomes the one whose glyph height is height / rows (8, 14 or 16; otherwise
 // result 1 and nothing changes); the view is reset and the screen cleared. Columns are kept.
 std::int32_t set_text_rows(std::optional<std::int32_t> columns, std::int32_t rows);

@@ -34,7 +34,7 @@ using Bytes = std::vector<std::uint8_t>;
 // A fresh headless 640 x 480 screen with the 8 x 16 text font, as start-up leaves it, and the
 // program-wide state at its start values.
 inline void open_test_screen() {
-  reset_runtime(BackendKind::headless);
+  reset_runtime("headless");
   open_screen(640, 480, 8, 1, true, 0);
   set_text_rows(std::nullopt, 30);
   reset_program_state();

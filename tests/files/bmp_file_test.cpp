@@ -49,7 +49,7 @@ TEST_P(GoodBmp, StoresThePictureAndItsColours) {
   EXPECT_EQ(runtime().palette, expected_palette);
 
   // The byte core gives the same with a palette buffer of its own, leaving the screen's alone.
-  reset_runtime(BackendKind::headless);
+  reset_runtime("headless");
   open_screen(640, 480, 8, 1, true, 0);
   const Palette screen_before = runtime().palette;
   Palette own = screen_before;
@@ -150,7 +150,7 @@ TEST_F(LoaderTest, ShortPaletteReadsOnAndTurnsWhitePastTheEnd) {
 }
 
 TEST_F(LoaderTest, BmpNeedsAnOpenScreen) {
-  reset_runtime(BackendKind::headless);
+  reset_runtime("headless");
   ImagePtr image = make_image();
   const Bytes before = bytes_of(*image);
   EXPECT_EQ(

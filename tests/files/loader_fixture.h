@@ -53,7 +53,7 @@ inline std::int32_t load_bmp_by_offset(const std::string& path, Image& image) {
 class LoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_runtime(BackendKind::headless);
+    reset_runtime("headless");
     open_screen(640, 480, 8, 1, true, 0);
     char pattern[] = "/tmp/fp_files_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -62,7 +62,7 @@ class LoaderTest : public ::testing::Test {
   void TearDown() override {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
-    reset_runtime(BackendKind::headless);
+    reset_runtime("headless");
   }
 
   // Writes bytes to a file in the scratch directory and returns its path.

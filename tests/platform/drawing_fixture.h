@@ -15,10 +15,10 @@ namespace fp::testing {
 class DrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_runtime(BackendKind::headless);
+    reset_runtime("headless");
     open_screen(640, 480, 8, 1, true, 0);
   }
-  void TearDown() override { reset_runtime(BackendKind::headless); }
+  void TearDown() override { reset_runtime("headless"); }
 
  public:
   static std::uint8_t pixel(std::int32_t x, std::int32_t y) {

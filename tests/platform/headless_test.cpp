@@ -1,4 +1,4 @@
-#include "platform/headless.h"
+#include "platform/backends/headless/headless.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_runtime(BackendKind::headless);
+    reset_runtime("headless");
     open_screen(640, 480, 8, 1, true, 0);
     start_ = headless::virtual_seconds();
   }
@@ -151,7 +151,7 @@ TEST_F(HeadlessTest, EndsTheProgramSixtyVirtualSecondsAfterStart) {
 }
 
 TEST(HeadlessApi, DoesNothingWithoutAHeadlessScreen) {
-  reset_runtime(BackendKind::headless);
+  reset_runtime("headless");
   headless::move_mouse(1, 2);
   headless::press_key("x");
   headless::advance_ms(100);

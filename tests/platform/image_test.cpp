@@ -74,7 +74,7 @@ TEST_F(ImageTest, CreateImageRefusesWhatCannotBe) {
     EXPECT_EQ(create_image(c.w, c.h, std::nullopt, c.depth), nullptr)
         << c.w << " x " << c.h << " depth " << c.depth;
   }
-  reset_runtime(BackendKind::headless);  // no screen
+  reset_runtime("headless");  // no screen
   EXPECT_EQ(create_image(4, 4, std::nullopt, 0), nullptr);
 }
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/headless.h"
-#include "platform/headless_script.h"
+#include "platform/backends/headless/headless.h"
+#include "platform/backends/headless/headless_script.h"
 #include "platform/input.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
@@ -152,7 +152,7 @@ class ScriptRunTest : public ::testing::Test {
     setenv("FONTPICK_SCRIPT", (dir_ / "run.script").c_str(), 1);
   }
   static void open_headless() {
-    reset_runtime(BackendKind::headless);
+    reset_runtime("headless");
     open_screen(640, 480, 8, 1, true, 0);
   }
   static std::string slurp(const fs::path& path) {

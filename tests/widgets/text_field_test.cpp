@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/backends/headless/headless.h"
 #include "tests/widgets/widget_fixture.h"
 
 namespace fp::test {

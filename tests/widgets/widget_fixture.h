@@ -25,7 +25,7 @@ inline constexpr char kBlankGlyph = ' ';   // nothing set; every other glyph is 
 class WidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_runtime(BackendKind::headless);
+    reset_runtime("headless");
     open_screen(kScreenW, kScreenH, 8, 1, true, 0);
     set_text_rows(std::nullopt, 30);
     reset_program_state();
@@ -39,7 +39,7 @@ class WidgetTest : public ::testing::Test {
     std::ranges::fill(glyph(kTopBarGlyph), std::uint8_t{0});
     glyph(kTopBarGlyph)[0] = 0xFF;
   }
-  void TearDown() override { reset_runtime(BackendKind::headless); }
+  void TearDown() override { reset_runtime("headless"); }
 
   // Immediate: the next get_mouse sees it.
   static void set_mouse(std::int32_t x, std::int32_t y, std::int32_t buttons) {

@@ -68,7 +68,7 @@ void draw_brackets_until(const std::atomic<bool>& enough, std::chrono::seconds l
 }
 
 TEST(PresentationThread, NeverShowsAHalfDrawnBracket) {
-  reset_runtime(BackendKind::headless);
+  reset_runtime("headless");
   open_screen(640, 480, 8, 1, true, 0);
   RecordingTarget target;
   std::atomic<bool> enough{false};
@@ -92,7 +92,7 @@ TEST(PresentationThread, NeverShowsAHalfDrawnBracket) {
 // The SDL back-end's own thread under SDL's dummy video driver: the same drawing, then stop.
 TEST(PresentationThread, WindowBackendWithDummyVideo) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  reset_runtime(BackendKind::window);
+  reset_runtime("sdl");
   ASSERT_EQ(open_screen(640, 480, 8, 1, true, 0), kResultOk);
   std::atomic<bool> enough{false};
   std::thread timer([&] {
@@ -111,7 +111,7 @@ class DummyWindow : public testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    reset_runtime(BackendKind::window);
+    reset_runtime("sdl");
     ASSERT_EQ(open_screen(640, 480, 8, 1, true, 0), kResultOk);
   }
   void TearDown() override {
@@ -218,7 +218,7 @@ TEST(WindowBackend, NoDisplayMeansResultOneSilentlyAndTheScreenStillWorks) {
     for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
       unsetenv(name);
     for (const auto& [name, value] : setting) setenv(name, value, 1);
-    reset_runtime(BackendKind::window);
+    reset_runtime("sdl");
     testing::internal::CaptureStderr();
     EXPECT_EQ(open_screen(640, 480, 8, 1, true, 0), kResultCannot) << setting.size();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

@@ -1,4 +1,4 @@
-#include "platform/headless_script.h"
+#include "platform/backends/headless/headless_script.h"
 
 #include <charconv>
 #include <limits>

@@ -1,11 +1,11 @@
-#include "platform/headless_backend.h"
+#include "platform/backends/headless/headless_backend.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "platform/headless.h"
-#include "platform/png_writer.h"
+#include "platform/backends/headless/headless.h"
+#include "platform/backends/headless/png_writer.h"
 #include "platform/runtime.h"
 
 namespace fp {

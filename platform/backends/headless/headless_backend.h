@@ -3,11 +3,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/headless_script.h"
+#include "platform/backends/headless/headless_script.h"
 #include "platform/presenter.h"
 #include "platform/types.h"
 
@@ -72,5 +73,7 @@ class HeadlessBackend final : public Backend {
   std::size_t next_command_ = 0;
   std::int64_t end_at_ms_ = kRunOnMs;  // elapsed time at which the run is ended
 };
+
+std::unique_ptr<Backend> make_headless_backend();
 
 }  // namespace fp

@@ -1,7 +1,7 @@
-#include "platform/headless.h"
+#include "platform/backends/headless/headless.h"
 
-#include "platform/headless_backend.h"
-#include "platform/png_writer.h"
+#include "platform/backends/headless/headless_backend.h"
+#include "platform/backends/headless/png_writer.h"
 #include "platform/runtime.h"
 
 namespace fp::headless {

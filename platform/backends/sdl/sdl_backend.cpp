@@ -18,8 +18,8 @@
 #include "platform/backend.h"
 #include "platform/presenter.h"
 #include "platform/runtime.h"
-#include "platform/sdl_keymap.h"
-#include "platform/sdl_surface.h"
+#include "platform/backends/sdl/sdl_keymap.h"
+#include "platform/backends/sdl/sdl_surface.h"
 
 namespace fp {
 namespace {
@@ -285,8 +285,12 @@ class SdlBackend final : public Backend, private PresentTarget {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_window_backend() {
+std::unique_ptr<Backend> make_sdl_backend() {
   return std::make_unique<SdlBackend>();
+}
+
+bool sdl_has_display() {
+  return env_set("SDL_VIDEODRIVER") || env_set("DISPLAY") || env_set("WAYLAND_DISPLAY");
 }
 
 }  // namespace fp

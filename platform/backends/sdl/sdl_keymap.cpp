@@ -1,4 +1,4 @@
-#include "platform/sdl_keymap.h"
+#include "platform/backends/sdl/sdl_keymap.h"
 
 #include "platform/code_page_437.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sdl_surface.h"
+#include "platform/backends/sdl/sdl_surface.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,0 +1,141 @@
+#include "app/command_line.h"
+
+#include <charconv>
+
+namespace fp {
+namespace {
+
+// "auto" or a whole number 1..kMaxScale; false for anything else.
+bool parse_scale(std::string_view text, CommandLine& out) {
+  if (text == "auto") {
+    out.scale_auto = true;
+    out.scale = 0;
+    return true;
+  }
+  std::int32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc{} || ptr != end || value < 1 || value > kMaxScale) return false;
+  out.scale_auto = false;
+  out.scale = value;
+  return true;
+}
+
+CommandLine usage_error(std::string message) {
+  CommandLine result;
+  result.action = CommandLine::Action::usage_error;
+  result.error = std::move(message);
+  return result;
+}
+
+// Shown quoted in a message: printable ASCII as it is, any other byte escaped, so that an
+// argument cannot send control sequences to the terminal.
+std::string shown(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
+std::string bad_scale(std::string_view where, std::string_view value) {
+  return std::string(where) + " takes auto or a whole number from 1 to " +
+         std::to_string(kMaxScale) + ", not '" + shown(value) + "'";
+}
+
+}  // namespace
+
+CommandLine parse_command_line(std::span<const std::string_view> args, const char* scale_env) {
+  CommandLine result;
+  if (scale_env != nullptr && *scale_env != '\0' && !parse_scale(scale_env, result))
+    return usage_error(bad_scale("FONTPICK_SCALE", scale_env));
+
+  bool options_done = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!options_done && arg.starts_with("-") && arg != "-") {
+      // Options that take a value accept it as the next argument or after '='.
+      std::string_view name = arg;
+      std::string_view value;
+      bool has_value = false;
+      if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+        name = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+        has_value = true;
+      }
+      const auto take_value = [&]() -> bool {
+        if (has_value) return true;
+        if (i + 1 >= args.size()) return false;
+        value = args[++i];
+        return true;
+      };
+      if (name == "--") {
+        options_done = true;
+      } else if ((name == "--help" || name == "-h") && !has_value) {
+        result.action = CommandLine::Action::help;
+        return result;
+      } else if (name == "--version" && !has_value) {
+        result.action = CommandLine::Action::version;
+        return result;
+      } else if (name == "--fullscreen" && !has_value) {
+        result.fullscreen = true;
+      } else if (name == "--scale") {
+        if (!take_value()) return usage_error("--scale needs a value");
+        if (!parse_scale(value, result)) return usage_error(bad_scale("--scale", value));
+      } else if (name == "--record") {
+        if (!take_value() || value.empty()) return usage_error("--record needs a file name");
+        result.record_file = value;
+      } else {
+        return usage_error("unknown option '" + shown(arg) + "'");
+      }
+      continue;
+    }
+    if (!result.directory.empty()) return usage_error("more than one directory given");
+    if (arg.empty()) return usage_error("the directory name is empty");
+    result.directory = arg;
+  }
+  return result;
+}
+
+std::string_view usage_line() {
+  return "usage: fontpick [--scale N|auto] [--fullscreen] [--record FILE] [DIR]";
+}
+
+std::string help_text() {
+  std::string text;
+  text += usage_line();
+  text += R"(
+
+Browse font images: a 640 x 480 window with the buttons Open and Save, each of which opens a
+file dialog that lists DIR/fonts and previews the named font image. Neither button writes
+anything. DIR (default: the current directory) must hold font16 and fonts/.
+
+Options:
+  --scale N|auto   show each screen pixel as an N x N block (N = 1 to 8); auto takes the
+                   largest factor whose window fits the display
+  --fullscreen     fill the display: the picture at the largest whole factor, black borders
+  --record FILE    write the window's input to FILE as a headless script that replays it
+  --help           print this text and exit
+  --version        print the version and exit
+
+Environment:
+  FONTPICK_SCALE   the default for --scale
+  FONTPICK_VIDEO   the back-end: sdl (a window; the default) or headless
+  FONTPICK_SCRIPT  with FONTPICK_VIDEO=headless: a script of timed input and captures
+
+Keys: Esc closes the dialog and, on the main screen, ends the program; Enter does nothing;
+the window's close button is ignored. In the text field: printable characters insert,
+Backspace and Delete erase, Left, Right, Home and End move the cursor.
+)";
+  return text;
+}
+
+}  // namespace fp

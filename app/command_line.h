@@ -1,0 +1,34 @@
+// The command line: fontpick [OPTIONS] [DIR]. Without arguments the program runs exactly as it
+// always has; no option changes a pixel unless it says so.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace fp {
+
+inline constexpr std::int32_t kMaxScale = 8;
+
+struct CommandLine {
+  enum class Action { run, help, version, usage_error };
+  Action action = Action::run;
+  std::string error;      // usage_error: what was wrong, one short phrase
+  std::string directory;  // the working directory to change into; empty: stay where we are
+  // Each screen pixel shown as a scale x scale block; 0 with scale_auto: the largest that fits.
+  std::int32_t scale = 1;
+  bool scale_auto = false;
+  bool fullscreen = false;
+  std::string record_file;  // where to write the window's input as a script; empty: nowhere
+};
+
+// args are the arguments after the program name; scale_env is FONTPICK_SCALE's value (nullptr
+// when unset), which --scale overrides.
+CommandLine parse_command_line(std::span<const std::string_view> args, const char* scale_env);
+
+// The one-line usage summary and the whole --help text.
+std::string_view usage_line();
+std::string help_text();
+
+}  // namespace fp

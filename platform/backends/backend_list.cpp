@@ -1,0 +1,76 @@
+// The one list of back-ends this build has. A back-end is compiled in only where its platform
+// exists: the SDL window with FONTPICK_WITH_SDL, the headless clock everywhere.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace fp {
+
+#if FONTPICK_WITH_SDL
+std::unique_ptr<Backend> make_sdl_backend();
+bool sdl_has_display();
+#endif
+std::unique_ptr<Backend> make_headless_backend();
+
+namespace {
+
+// The headless clock shows nothing to anybody: it is never taken by default.
+bool never() {
+  return false;
+}
+
+// Order matters: the default is the first entry that has a display.
+constexpr BackendEntry kBackends[] = {
+#if FONTPICK_WITH_SDL
+    {"sdl", sdl_has_display, make_sdl_backend},
+#endif
+    {"headless", never, make_headless_backend},
+};
+
+}  // namespace
+
+std::span<const BackendEntry> backend_list() {
+  return kBackends;
+}
+
+std::unique_ptr<Backend> make_backend(std::string_view name) {
+  if (name.empty()) {
+    const char* video = std::getenv("FONTPICK_VIDEO");
+    if (video != nullptr && *video != '\0') {
+      for (const BackendEntry& entry : kBackends)
+        if (entry.name == video) return entry.make();
+      refuse_backend_name(video);
+    } else {
+      const BackendEntry* chosen = &kBackends[0];
+      for (const BackendEntry& entry : kBackends) {
+        if (entry.has_display()) {
+          chosen = &entry;
+          break;
+        }
+      }
+      return chosen->make();
+    }
+  }
+  for (const BackendEntry& entry : kBackends)
+    if (entry.name == name) return entry.make();
+  return nullptr;
+}
+
+void refuse_backend_name(std::string_view name) {
+  std::string known;
+  for (const BackendEntry& entry : kBackends) {
+    if (!known.empty()) known += ", ";
+    known += entry.name;
+  }
+  // The name comes from the environment: show only printable ASCII of it.
+  std::string shown;
+  for (const char c : name) shown += (c >= 0x20 && c < 0x7f) ? c : '?';
+  std::fprintf(stderr, "fontpick: FONTPICK_VIDEO=%s is not a back-end (known: %s)\n", shown.c_str(),
+               known.c_str());
+  std::fflush(nullptr);
+  std::exit(2);
+}
+
+}  // namespace fp

@@ -1,0 +1,107 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fp {
+namespace {
+
+using Action = CommandLine::Action;
+
+CommandLine parse(std::vector<std::string_view> args, const char* scale_env = nullptr) {
+  return parse_command_line(args, scale_env);
+}
+
+TEST(CommandLine, NoArgumentsRunsAsAlways) {
+  const CommandLine line = parse({});
+  EXPECT_EQ(line.action, Action::run);
+  EXPECT_EQ(line.scale, 1);
+  EXPECT_FALSE(line.scale_auto);
+  EXPECT_FALSE(line.fullscreen);
+  EXPECT_TRUE(line.directory.empty());
+  EXPECT_TRUE(line.record_file.empty());
+}
+
+TEST(CommandLine, AcceptedForms) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* env;
+    std::int32_t scale;
+    bool scale_auto;
+    bool fullscreen;
+    std::string directory;
+    std::string record;
+  };
+  const std::vector<Case> cases = {
+      {{"--scale", "2"}, nullptr, 2, false, false, "", ""},
+      {{"--scale=8"}, nullptr, 8, false, false, "", ""},
+      {{"--scale", "auto"}, nullptr, 0, true, false, "", ""},
+      {{}, "3", 3, false, false, "", ""},
+      {{"--scale", "1"}, "auto", 1, false, false, "", ""},  // the option wins
+      {{"--fullscreen", "dir"}, nullptr, 1, false, true, "dir", ""},
+      {{"--record", "a.txt", "d"}, nullptr, 1, false, false, "d", "a.txt"},
+      {{"--record=b.txt"}, nullptr, 1, false, false, "", "b.txt"},
+      {{"--", "--scale"}, nullptr, 1, false, false, "--scale", ""},  // a directory named so
+      {{"-"}, nullptr, 1, false, false, "-", ""},
+      {{}, "", 1, false, false, "", ""},  // an empty variable counts as unset
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = parse(c.args, c.env);
+    SCOPED_TRACE(c.args.empty() ? std::string("(none)") : std::string(c.args[0]));
+    EXPECT_EQ(line.action, Action::run) << line.error;
+    EXPECT_EQ(line.scale, c.scale);
+    EXPECT_EQ(line.scale_auto, c.scale_auto);
+    EXPECT_EQ(line.fullscreen, c.fullscreen);
+    EXPECT_EQ(line.directory, c.directory);
+    EXPECT_EQ(line.record_file, c.record);
+  }
+}
+
+TEST(CommandLine, RefusedForms) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* env;
+    std::string_view error_part;
+  };
+  const std::vector<Case> cases = {
+      {{"--scale", "0"}, nullptr, "from 1 to 8, not '0'"},
+      {{"--scale", "9"}, nullptr, "not '9'"},
+      {{"--scale", "x"}, nullptr, "not 'x'"},
+      {{"--scale", "2x"}, nullptr, "not '2x'"},
+      {{"--scale", "-1"}, nullptr, "not '-1'"},
+      {{"--scale"}, nullptr, "--scale needs a value"},
+      {{"--scale="}, nullptr, "not ''"},
+      {{}, "10", "FONTPICK_SCALE takes"},
+      {{"--record"}, nullptr, "--record needs a file name"},
+      {{"--bogus"}, nullptr, "unknown option '--bogus'"},
+      {{"--help=1"}, nullptr, "unknown option"},
+      {{"-x"}, nullptr, "unknown option '-x'"},
+      {{"a", "b"}, nullptr, "more than one directory"},
+      {{""}, nullptr, "empty"},
+      {{"--\x1b[2J"}, nullptr, "'--\\x1b[2J'"},  // escapes reach the terminal escaped
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = parse(c.args, c.env);
+    EXPECT_EQ(line.action, Action::usage_error);
+    EXPECT_NE(line.error.find(c.error_part), std::string::npos) << line.error;
+  }
+}
+
+TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
+  EXPECT_EQ(parse({"--help", "--bogus"}).action, Action::help);
+  EXPECT_EQ(parse({"-h"}).action, Action::help);
+  EXPECT_EQ(parse({"--version", "x", "y"}).action, Action::version);
+  EXPECT_EQ(parse({"--bogus", "--help"}).action, Action::usage_error);
+}
+
+TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
+  const std::string help = help_text();
+  for (const char* word : {"--scale", "--fullscreen", "--record", "--help", "--version",
+                           "FONTPICK_SCALE", "FONTPICK_VIDEO", "FONTPICK_SCRIPT", "Esc"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+}  // namespace
+}  // namespace fp
