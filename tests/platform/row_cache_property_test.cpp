@@ -132,7 +132,7 @@ void random_operation(std::mt19937& random, std::int32_t& locks) {
 
 // The frames presented along one random sequence, with or without the runtime's knowledge.
 std::vector<std::vector<std::uint32_t>> presented_frames(unsigned seed, bool plain) {
-  reset_runtime(BackendKind::headless);
+  reset_runtime("headless");
   open_screen(kW, kH, 8, 1, true, 0);
   Presenter presenter;
   FrameTarget target;
@@ -153,7 +153,7 @@ std::vector<std::vector<std::uint32_t>> presented_frames(unsigned seed, bool pla
   if (plain) forget_row_knowledge();
   presenter.step(runtime(), target);
   frames.push_back(presenter.rgb());
-  reset_runtime(BackendKind::headless);
+  reset_runtime("headless");
   return frames;
 }
 
