@@ -15,7 +15,8 @@ class ByteSource {
   // The file's length as the load takes it.
   virtual std::uint64_t size() const = 0;
   // Up to count bytes from offset: fewer where the file ends (or turns out to have shrunk),
-  // none from offset size() on. Valid until the next call.
+  // none from offset size() on. Valid until the next call. Readers ask for at most a few tens
+  // of KiB at a time, which is what bounds a load's cost.
   virtual std::span<const std::uint8_t> read(std::uint64_t offset, std::size_t count) = 0;
 };
 
