@@ -53,7 +53,14 @@ inline void fill_span(Runtime& rt, std::int64_t y, std::int64_t x1, std::int64_t
 // writes. A row known to hold the colour alone already is neither written nor marked.
 inline void fill_rows(Runtime& rt, std::int64_t y1, std::int64_t y2, std::int64_t x1,
                       std::int64_t x2, std::uint8_t colour) {
-  if (x1 > x2) return;
+  if (x1 > x2 || y1 > y2) return;
+  if (static_cast<std::uint64_t>(y2) >= rt.row_changed.size() ||
+      static_cast<std::uint64_t>(y2) >= rt.row_one_colour.size()) {
+    // Row records shorter than the screen (a runtime set up by hand): fill without them.
+    for (std::int64_t y = y1; y <= y2; ++y) fill_span(rt, y, x1, x2, colour);
+    mark_rows_changed(rt, static_cast<std::int32_t>(y1), static_cast<std::int32_t>(y2));
+    return;
+  }
   const bool whole_row = x1 == 0 && x2 == std::int64_t{rt.width} - 1;
   const std::int16_t after = whole_row ? std::int16_t{colour} : kNoOneColour;
   std::uint8_t* const marks = rt.row_changed.data();
