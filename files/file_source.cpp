@@ -6,10 +6,19 @@
 
 namespace fp {
 
+namespace {
+
+// A buffer left unset until read: a frame should not pay for clearing bytes the file overwrites
+// (new[] of a byte type default-initialises, as make_unique_for_overwrite would).
+std::unique_ptr<std::uint8_t[]> unset_bytes(std::size_t count) {
+  return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[count]);
+}
+
+}  // namespace
+
 std::uint8_t* FileSource::place_head(std::size_t count) {
   if (count <= in_place_.size()) return in_place_.data();
-  // Left unset until read: a frame should not pay for clearing bytes the file overwrites.
-  head_storage_ = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+  head_storage_ = unset_bytes(count);
   return head_storage_.get();
 }
 
@@ -44,7 +53,7 @@ std::span<const std::uint8_t> FileSource::read(std::uint64_t offset, std::size_t
   count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
   if (offset + count <= head_size_) return {head_ + offset, count};
   if (count > scratch_capacity_) {
-    scratch_ = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+    scratch_ = unset_bytes(count);
     scratch_capacity_ = count;
   }
   const std::int64_t got = file_.read_at(offset, {scratch_.get(), count});
