@@ -2,6 +2,7 @@
 // thread makes every SDL call; the program's thread only draws into the runtime's screen.
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -9,28 +10,55 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/presenter.h"
-#include "platform/runtime.h"
 #include "platform/backends/sdl/sdl_keymap.h"
 #include "platform/backends/sdl/sdl_surface.h"
+#include "platform/backends/sdl/x11_connection.h"
+#include "platform/presenter.h"
+#include "platform/runtime.h"
 
 namespace fp {
 namespace {
 
 constexpr std::chrono::milliseconds kPresentPeriod{10};
+// At most this many events are taken from SDL's queue from one step to the next; the rest wait
+// for the next step. Far more than a person can make (a 1000 Hz mouse gives 10 a step), and it
+// bounds how long a flood of input holds the frame lock, so the program always gets it back.
+constexpr std::size_t kMaxEventsPerStep = 1024;
+// SDL's x11 driver finishes some work a while after the event that started it (a focus change
+// takes effect 200 ms later), on a later pump: for this long after input, every step pumps.
+constexpr std::chrono::milliseconds kPumpAfterInput{1000};
 
 void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
 bool env_set(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
+}
+
+// What the environment names to open a window on, for a message: "DISPLAY=:1",
+// "SDL_VIDEODRIVER=x11, DISPLAY unset", ... Only printable ASCII of each value is shown.
+std::string displays_named() {
+  std::string named;
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const bool set = env_set(name);
+    if (!set && std::string_view(name) != "DISPLAY") continue;  // DISPLAY is always told
+    if (!named.empty()) named += ", ";
+    named += name;
+    if (!set) {
+      named += " unset";
+      continue;
+    }
+    named += '=';
+    for (const char c : std::string_view(std::getenv(name)))
+      named += (c >= 0x20 && c < 0x7f) ? c : '?';
+  }
+  return named;
 }
 
 // The running executable's file name without directory and extension, so a renamed binary
@@ -59,6 +87,8 @@ class SdlBackend final : public Backend, private PresentTarget {
     return ok;
   }
 
+  std::string failure() const override { return failure_; }
+
   void stop() override {
     if (!thread_.joinable()) return;
     stopping_.store(true);
@@ -75,22 +105,61 @@ class SdlBackend final : public Backend, private PresentTarget {
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  // Presents every kPresentPeriod on a fixed cadence. Between two steps, on the x11 driver,
+  // the thread sleeps on the X connection and hands each input to the program as it arrives,
+  // so that the program has drawn its effect by the next step: an input is shown within one
+  // period instead of waiting for a step, then being drawn, then waiting for the next one.
+  // Under any other driver the input waits for the step, as the step's event pump brings it.
   void run(Runtime& rt, std::promise<bool>& started) {
     const bool ok = open_window(rt);
     if (!ok) SDL_TLSCleanup();  // SDL keeps its error text per thread; this thread ends here
     started.set_value(ok);      // start() may return now: touch neither promise nor result again
     if (!ok) return;
-    auto next = std::chrono::steady_clock::now();
+    x11_ = X11Connection(window_);
+    last_input_ = Clock::now();
+    auto next = Clock::now();
     while (!stopping_.load()) {
+      // SDL's pump runs outside the frame lock: however long a flood keeps it busy, the
+      // program goes on drawing and reading its input.
+      const auto now = Clock::now();
+      if (!x11_.valid() || budget_ == 0 || now - last_input_ < kPumpAfterInput) {
+        SDL_PumpEvents();
+      }
+      budget_ = kMaxEventsPerStep;
+      fetch_events();
+      presented_ = false;
       presenter_.step(rt, *this);
       if (refresh_window_) refresh_whole_window();
       next += kPresentPeriod;
-      const auto now = std::chrono::steady_clock::now();
-      if (next < now) next = now;  // after a long wait for the lock, don't try to catch up
-      std::this_thread::sleep_until(next);
+      const auto after = Clock::now();
+      if (next < after) next = after;  // after a long wait for the lock, don't try to catch up
+      take_input_until(rt, next);
     }
     close_window();
     SDL_TLSCleanup();
+  }
+
+  // Until the next step is due: input as it arrives, within what is left of the step's budget.
+  void take_input_until(Runtime& rt, Clock::time_point next) {
+    // An image update waits for the server's reply and may read events on the way: they
+    // wait on the client side, where the descriptor cannot tell of them.
+    bool look = presented_;
+    while (!stopping_.load()) {
+      if (!x11_.valid() || budget_ == 0) break;
+      const bool waiting =
+          (room() > 0 && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) ||
+          (look && x11_.events_pending());
+      look = false;
+      if (!waiting && !x11_.wait_readable(next)) return;
+      SDL_PumpEvents();
+      last_input_ = Clock::now();
+      fetch_events();
+      std::lock_guard lock(rt.frame_mutex);
+      deliver_input(rt);
+    }
+    std::this_thread::sleep_until(next);
   }
 
   bool open_window(Runtime& rt) {
@@ -104,7 +173,10 @@ class SdlBackend final : public Backend, private PresentTarget {
       const char* wayland = std::getenv("WAYLAND_DISPLAY");
       if (env_set("WAYLAND_DISPLAY") && (wayland[0] == '/' || env_set("XDG_RUNTIME_DIR")))
         drivers += drivers.empty() ? "wayland" : ",wayland";
-      if (drivers.empty()) return false;
+      if (drivers.empty()) {
+        failure_ = "no display to open a window on (" + displays_named() + ")";
+        return false;
+      }
       SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
     SDL_LogSetOutputFunction(discard_log, nullptr);
@@ -112,7 +184,11 @@ class SdlBackend final : public Backend, private PresentTarget {
     // event, which this program ignores.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    end_process_when_display_lost();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      failure_ = "cannot open a window on " + displays_named() + ": " + SDL_GetError();
+      return false;
+    }
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string_view name = driver != nullptr ? driver : "";
     // On X11 the window surface is otherwise an OpenGL texture: about a millisecond per
@@ -122,6 +198,7 @@ class SdlBackend final : public Backend, private PresentTarget {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                rt.width, rt.height, 0);
     if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+      failure_ = "cannot open a window on " + displays_named() + ": " + SDL_GetError();
       close_window();
       return false;
     }
@@ -130,6 +207,7 @@ class SdlBackend final : public Backend, private PresentTarget {
   }
 
   void close_window() {
+    x11_ = X11Connection();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     surface_ = nullptr;
@@ -166,8 +244,10 @@ class SdlBackend final : public Backend, private PresentTarget {
                                 rects_))
         return;
     }
-    if (!rects_.empty())
+    if (!rects_.empty()) {
       SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+      presented_ = true;
+    }
   }
 
   // After an expose or a size change: show the whole presented frame again.
@@ -177,25 +257,69 @@ class SdlBackend final : public Backend, private PresentTarget {
     presenter_.show_again(*this);
   }
 
-  void deliver_input(Runtime& rt) override {
-    // A press and its release in one batch would never be seen by the program, which reads
-    // button levels: the release waits for the next step.
-    std::uint32_t pressed_now = 0;
-    if (held_release_) {
-      handle_event(rt, *held_release_);
-      held_release_.reset();
+  // How many more events this step may take from SDL's queue.
+  std::size_t room() const {
+    return std::min(budget_, pending_.size() - (pending_end_ - pending_begin_));
+  }
+
+  // Moves queued events into pending_, no more than the step's budget allows. Needs no frame
+  // lock: SDL's queue has its own.
+  void fetch_events() {
+    if (pending_begin_ == pending_end_) {
+      pending_begin_ = pending_end_ = 0;
+    } else if (pending_begin_ > 0) {  // a held release: what waits moves to the front
+      std::copy(pending_.begin() + static_cast<std::ptrdiff_t>(pending_begin_),
+                pending_.begin() + static_cast<std::ptrdiff_t>(pending_end_), pending_.begin());
+      pending_end_ -= pending_begin_;
+      pending_begin_ = 0;
     }
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      if (event.type == SDL_MOUSEBUTTONUP && (pressed_now & SDL_BUTTON(event.button.button))) {
-        held_release_ = event;
+    const std::size_t wanted = room();
+    if (wanted == 0) return;
+    const int got = SDL_PeepEvents(pending_.data() + pending_end_, static_cast<int>(wanted),
+                                   SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const std::size_t taken = got > 0 ? static_cast<std::size_t>(got) : 0;
+    pending_end_ += taken;
+    budget_ -= taken;
+    if (budget_ == 0) backlog_ = true;
+  }
+
+  // Called with the frame lock held: the fetched events, in order, then the mouse reading.
+  void deliver_input(Runtime& rt) override {
+    const auto now = Clock::now();
+    // The program reads button levels, about every millisecond: a release that follows its
+    // press by less than a period waits, with everything behind it, so the press is seen.
+    if (now - last_press_ >= kPresentPeriod) pressed_lately_ = 0;
+    while (pending_begin_ < pending_end_) {
+      const SDL_Event& event = pending_[pending_begin_];
+      if (event.type == SDL_MOUSEBUTTONUP && (pressed_lately_ & SDL_BUTTON(event.button.button)))
         break;
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        pressed_lately_ |= SDL_BUTTON(event.button.button);
+        last_press_ = now;
       }
-      if (event.type == SDL_MOUSEBUTTONDOWN) pressed_now |= SDL_BUTTON(event.button.button);
       handle_event(rt, event);
+      ++pending_begin_;
+    }
+    if (backlog_ && pending_begin_ == pending_end_ &&
+        SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE) {
+      backlog_ = false;
+      take_pointer_from_sdl();
     }
     pointer_.grabbed = SDL_GetWindowGrab(window_) == SDL_TRUE;
     rt.mouse = mouse_reading(pointer_, rt.width, rt.height);
+  }
+
+  // SDL's queue holds 65535 events and drops what comes on top, but it records the pointer
+  // before queueing each event: once a backlog is worked off, the pointer is taken from that
+  // record, so that the reading ends as the latest one even after a flood.
+  void take_pointer_from_sdl() {
+    int x = 0;
+    int y = 0;
+    pointer_.sdl_buttons = SDL_GetMouseState(&x, &y);
+    pointer_.x = x;
+    pointer_.y = y;
+    pointer_.entered = SDL_GetMouseFocus() == window_;
+    pointer_.focused = SDL_GetKeyboardFocus() == window_;
   }
 
   void handle_event(Runtime& rt, const SDL_Event& event) {
@@ -280,7 +404,18 @@ class SdlBackend final : public Backend, private PresentTarget {
   bool refresh_window_ = false;
   PointerFacts pointer_;
   bool drop_next_text_ = false;
-  std::optional<SDL_Event> held_release_;
+  std::string failure_;  // why open_window failed
+  X11Connection x11_;
+  bool presented_ = false;                  // the last step sent rows to the display
+  Clock::time_point last_input_;            // when input last arrived
+  std::size_t budget_ = kMaxEventsPerStep;  // events this step may still take from SDL
+  // Taken from SDL's queue, not yet handled: pending_begin_ .. pending_end_.
+  std::vector<SDL_Event> pending_ = std::vector<SDL_Event>(kMaxEventsPerStep);
+  std::size_t pending_begin_ = 0;
+  std::size_t pending_end_ = 0;
+  bool backlog_ = false;              // the budget ran out since the queue was last empty
+  std::uint32_t pressed_lately_ = 0;  // SDL button mask pressed less than a period ago
+  Clock::time_point last_press_;
 };
 
 }  // namespace
