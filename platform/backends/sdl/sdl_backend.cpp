@@ -30,6 +30,9 @@ constexpr std::chrono::milliseconds kPresentPeriod{10};
 // for the next step. Far more than a person can make (a 1000 Hz mouse gives 10 a step), and it
 // bounds how long a flood of input holds the frame lock, so the program always gets it back.
 constexpr std::size_t kMaxEventsPerStep = 1024;
+// On x11, at most this many input events reach SDL's pump in a step (each becomes at most two
+// SDL events: a key press and its text); the rest are held back (X11Connection).
+constexpr std::size_t kMaxXEventsPerStep = kMaxEventsPerStep / 2;
 // SDL's x11 driver finishes some work a while after the event that started it (a focus change
 // takes effect 200 ms later), on a later pump: for this long after input, every step pumps.
 constexpr std::chrono::milliseconds kPumpAfterInput{1000};
@@ -121,14 +124,13 @@ class SdlBackend final : public Backend, private PresentTarget {
     last_input_ = Clock::now();
     auto next = Clock::now();
     while (!stopping_.load()) {
-      // SDL's pump runs outside the frame lock: however long a flood keeps it busy, the
-      // program goes on drawing and reading its input.
-      const auto now = Clock::now();
-      if (!x11_.valid() || budget_ == 0 || now - last_input_ < kPumpAfterInput) {
-        SDL_PumpEvents();
-      }
       budget_ = kMaxEventsPerStep;
-      fetch_events();
+      const std::size_t released = x11_.start_step(kMaxXEventsPerStep);
+      // SDL's pump runs outside the frame lock: however long it takes, the program goes on
+      // drawing and reading its input. On x11 a quiet connection needs no pump.
+      if (!x11_.valid() || released > 0 || Clock::now() - last_input_ < kPumpAfterInput)
+        SDL_PumpEvents();
+      if (fetch_events() > 0 || released > 0) last_input_ = Clock::now();
       presented_ = false;
       presenter_.step(rt, *this);
       if (refresh_window_) refresh_whole_window();
@@ -141,18 +143,18 @@ class SdlBackend final : public Backend, private PresentTarget {
     SDL_TLSCleanup();
   }
 
-  // Until the next step is due: input as it arrives, within what is left of the step's budget.
+  // Until the next step is due: input as it arrives, while the step's allowances last.
   void take_input_until(Runtime& rt, Clock::time_point next) {
     // An image update waits for the server's reply and may read events on the way: they
     // wait on the client side, where the descriptor cannot tell of them.
     bool look = presented_;
-    while (!stopping_.load()) {
-      if (!x11_.valid() || budget_ == 0) break;
+    while (!stopping_.load() && x11_.valid() && budget_ > 0 && x11_.allowance() > 0) {
       const bool waiting =
           (room() > 0 && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) ||
-          (look && x11_.events_pending());
+          x11_.held() > 0 || (look && x11_.events_pending());
       look = false;
       if (!waiting && !x11_.wait_readable(next)) return;
+      x11_.release_held();
       SDL_PumpEvents();
       last_input_ = Clock::now();
       fetch_events();
@@ -262,9 +264,9 @@ class SdlBackend final : public Backend, private PresentTarget {
     return std::min(budget_, pending_.size() - (pending_end_ - pending_begin_));
   }
 
-  // Moves queued events into pending_, no more than the step's budget allows. Needs no frame
-  // lock: SDL's queue has its own.
-  void fetch_events() {
+  // Moves queued events into pending_, no more than the step's budget allows, and says how
+  // many. Needs no frame lock: SDL's queue has its own.
+  std::size_t fetch_events() {
     if (pending_begin_ == pending_end_) {
       pending_begin_ = pending_end_ = 0;
     } else if (pending_begin_ > 0) {  // a held release: what waits moves to the front
@@ -274,13 +276,14 @@ class SdlBackend final : public Backend, private PresentTarget {
       pending_begin_ = 0;
     }
     const std::size_t wanted = room();
-    if (wanted == 0) return;
+    if (wanted == 0) return 0;
     const int got = SDL_PeepEvents(pending_.data() + pending_end_, static_cast<int>(wanted),
                                    SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     const std::size_t taken = got > 0 ? static_cast<std::size_t>(got) : 0;
     pending_end_ += taken;
     budget_ -= taken;
     if (budget_ == 0) backlog_ = true;
+    return taken;
   }
 
   // Called with the frame lock held: the fetched events, in order, then the mouse reading.

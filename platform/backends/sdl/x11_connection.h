@@ -1,11 +1,13 @@
-// The X connection beneath SDL's x11 video driver, for the two things SDL offers no call for:
-// ending the process cleanly when the display goes away, and sleeping on the connection until
-// input arrives.
+// The X connection beneath SDL's x11 video driver, for what SDL offers no call for: ending the
+// process cleanly when the display goes away, sleeping on the connection until input arrives,
+// and bounding the input SDL's event pump takes in one step.
 #pragma once
 
 #include <SDL.h>
 
 #include <chrono>
+#include <cstddef>
+#include <memory>
 
 namespace fp {
 
@@ -18,11 +20,26 @@ inline constexpr int kDisplayLostStatus = 1;
 
 class X11Connection {
  public:
-  X11Connection() = default;
-  // The window's connection; none when the window is not on SDL's x11 driver.
+  X11Connection();
+  // The window's connection; none (valid() false) when the window is not on SDL's x11 driver.
   explicit X11Connection(SDL_Window* window);
+  ~X11Connection();  // takes its hold off the connection
+  X11Connection(X11Connection&&) noexcept;
+  X11Connection& operator=(X11Connection&&) noexcept;
 
-  bool valid() const { return display_ != nullptr; }
+  bool valid() const;
+
+  // SDL's x11 pump reads every event the server has sent, and for each key release it looks
+  // through all events queued (for a key repeat): under a flood of input that queue grows
+  // without end and each look takes longer. So input events (keys, buttons, motion, crossing,
+  // focus) pass into Xlib's queue only up to an allowance per step; the rest are held back, in
+  // order, for the next steps. start_step sets the allowance and passes the oldest held events
+  // first; release_held passes more while the allowance lasts. Both return how many passed.
+  std::size_t start_step(std::size_t allowance);
+  std::size_t release_held();
+  std::size_t held() const;
+  std::size_t allowance() const;
+
   // Whether events wait on the client side already, read while waiting for a reply (an image
   // update's sync): the descriptor no longer says so. Reads without blocking what the socket
   // holds, one system call.
@@ -31,9 +48,10 @@ class X11Connection {
   // something to read (true) or until deadline (false).
   bool wait_readable(std::chrono::steady_clock::time_point deadline) const;
 
+  struct Hold;
+
  private:
-  void* display_ = nullptr;  // the Display*, owned by SDL
-  int fd_ = -1;
+  std::unique_ptr<Hold> hold_;
 };
 
 }  // namespace fp

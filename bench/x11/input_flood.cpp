@@ -1,0 +1,104 @@
+// A flood of real X input at a program's window, to see that it keeps presenting through it and
+// takes the latest state after it.
+//
+//   fontpick_input_flood WINDOW_ID SECONDS
+//
+// For SECONDS it sends, as fast as the server takes them, pointer motions that alternate
+// between the first toolbar button and the work area, each followed by a press and release of
+// "a" (ignored on the main screen), with a round trip every 150 requests. A second connection
+// meanwhile reads pixel (1, 1), which changes each time the window presents another hover
+// state. The last motion puts the pointer on the button. Prints, one "name value" a line: the
+// events sent and their rate, the changes seen and the longest time without one during the
+// flood, and how long after the flood the window showed the button lit (the latest pointer
+// position), or "latest_shown_ms timeout".
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "x_window.h"
+
+namespace fp::probe {
+namespace {
+
+constexpr int kRequestsPerSync = 150;
+constexpr double kLatestTimeoutMs = 60'000;
+
+int run(const char* window_id, double seconds) {
+  XWindow sender(window_id);
+  XWindow watcher(window_id);
+
+  std::atomic<bool> flooding{true};
+  std::vector<Clock::time_point> changes;
+  std::thread watch([&] {
+    std::int64_t last = watcher.pixel(1, 1);
+    while (flooding.load()) {
+      const std::int64_t now = watcher.pixel(1, 1);
+      if (now != last) changes.push_back(Clock::now());
+      last = now;
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  });
+
+  const auto start = Clock::now();
+  long events = 0;
+  int requests = 0;
+  bool on_button = false;
+  while (ms_between(start, Clock::now()) < seconds * 1000) {
+    on_button = !on_button;
+    sender.move(on_button ? 10 : 300, on_button ? 10 : 300);
+    sender.key(XK_a, true);
+    sender.key(XK_a, false);
+    events += 3;
+    requests += 3;
+    if (requests >= kRequestsPerSync) {
+      sender.sync();
+      requests = 0;
+    }
+  }
+  sender.move(10, 10);
+  sender.sync();
+  const auto end = Clock::now();
+  flooding.store(false);
+  watch.join();
+
+  double longest_gap = 0;
+  Clock::time_point previous = start;
+  for (const Clock::time_point& t : changes) {
+    longest_gap = std::max(longest_gap, ms_between(previous, t));
+    previous = t;
+  }
+  longest_gap = std::max(longest_gap, ms_between(previous, end));
+  const double flood_ms = ms_between(start, end);
+  std::printf("events %ld\nevents_per_second %.0f\nchanges_seen %zu\nlongest_gap_ms %.1f\n", events,
+              events / (flood_ms / 1000), changes.size(), longest_gap);
+
+  for (;;) {
+    const std::int64_t colour = watcher.pixel(1, 1);
+    if (colour == kCyan) {
+      std::printf("latest_shown_ms %.1f\n", ms_between(end, Clock::now()));
+      break;
+    }
+    if (colour < 0 || ms_between(end, Clock::now()) > kLatestTimeoutMs) {
+      std::printf("latest_shown_ms timeout\n");
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace fp::probe
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s WINDOW_ID SECONDS\n", argv[0]);
+    return 2;
+  }
+  return fp::probe::run(argv[1], std::atof(argv[2]));
+}
