@@ -165,7 +165,10 @@ class Session:
             end_process(proc)
         end_process(self.app)
         if self.dpy is not None:
-            self.dpy.close()
+            try:
+                self.dpy.close()
+            except Exception:  # the server is gone already (the lost-display scenarios)
+                pass
         end_process(self.xvfb)
         for f in (self.stdout, self.stderr):
             if f is not None:
@@ -357,6 +360,76 @@ def scenario_dialog(s):
     expect_exit_status_zero(s)
 
 
+def expect_lost_display(s, sig):
+    """Killing the X server under the program ends it at once with one line and status 1."""
+    display = s.env["DISPLAY"]
+    s.xvfb.send_signal(sig)
+    try:
+        status = s.app.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program still ran 5 s after its X server was killed")
+    # A negative status is a signal: SIGABRT, and a core file where core dumps are on.
+    if status != 1:
+        raise Failure("exit status %d after the display was lost, expected 1" % status)
+    s.stdout.seek(0)
+    s.stderr.seek(0)
+    out, err = s.stdout.read(), s.stderr.read()
+    expected = ("fontpick: lost the connection to display %s\n" % display).encode()
+    if out or err != expected:
+        raise Failure("console output %r / %r, expected only %r on stderr" % (out, err, expected))
+
+
+def scenario_lost_display(s, sig):
+    s.move(10, 10)
+    s.expect_pixels("button 1 lit", toolbar_state(True, False))
+    expect_lost_display(s, sig)
+
+
+def scenario_lost_display_in_dialog(s, sig):
+    # The dialog holds the frame lock for most of each of its frames.
+    s.click(10, 10)
+    s.expect_pixels("the dialog frame", {(19, 59): GREY, (620, 460): GREY})
+    expect_lost_display(s, sig)
+
+
+def free_display_number():
+    """A display number that no server listens on here."""
+    for number in range(4711, 4811):
+        if not (os.path.exists("/tmp/.X11-unix/X%d" % number) or
+                os.path.exists("/tmp/.X%d-lock" % number)):
+            return number
+    skip("no free display number found")
+
+
+def no_display(binary, demo_dir):
+    """Without a usable display: one line on stderr naming it, exit status 1, at once."""
+    dead = ":%d" % free_display_number()
+    cases = [({}, "DISPLAY unset"), ({"SDL_VIDEODRIVER": "x11"}, "DISPLAY unset"),
+             ({"DISPLAY": dead}, "DISPLAY=" + dead),
+             ({"DISPLAY": dead, "SDL_VIDEODRIVER": "x11"}, "DISPLAY=" + dead)]
+    workdir = tempfile.mkdtemp(prefix="fontpick-nodisplay-")
+    try:
+        shutil.copy(os.path.join(demo_dir, "font16"), workdir)
+        for setting, named in cases:
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                "FONTPICK_VIDEO")}
+            env.update(setting)
+            try:
+                run = subprocess.run([os.path.abspath(binary)], cwd=workdir, env=env,
+                                     stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
+            except subprocess.TimeoutExpired:
+                raise Failure("%s: still running after 10 s" % setting)
+            lines = run.stderr.decode("latin-1").splitlines()
+            if (run.returncode != 1 or run.stdout or len(lines) != 1 or
+                    not lines[0].startswith("fontpick: ") or named not in lines[0]):
+                raise Failure("%s: exit status %d, stdout %r, stderr %r (expected status 1 and "
+                              "one line naming %s)" % (setting, run.returncode, run.stdout,
+                                                       run.stderr, named))
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 SCENARIOS = {
     "window": scenario_window,
     "renamed": scenario_window,
@@ -364,15 +437,25 @@ SCENARIOS = {
     "keys_and_close": scenario_keys_and_close,
     "focus": scenario_focus,
     "dialog": scenario_dialog,
+    "lost_display_kill": lambda s: scenario_lost_display(s, signal.SIGKILL),
+    "lost_display_term": lambda s: scenario_lost_display(s, signal.SIGTERM),
+    "lost_display_in_dialog_kill": lambda s: scenario_lost_display_in_dialog(s, signal.SIGKILL),
+    "lost_display_in_dialog_term": lambda s: scenario_lost_display_in_dialog(s, signal.SIGTERM),
 }
+# Scenarios that start no X server of their own.
+SERVERLESS = {"no_display": no_display}
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in SCENARIOS:
-        print("usage: xvfb_test.py {%s} BINARY DEMO_DIR" % ",".join(SCENARIOS))
+    if len(sys.argv) != 4 or sys.argv[1] not in {**SCENARIOS, **SERVERLESS}:
+        print("usage: xvfb_test.py {%s} BINARY DEMO_DIR" % ",".join({**SCENARIOS, **SERVERLESS}))
         return 2
     scenario, binary, demo_dir = sys.argv[1:]
     try:
+        if scenario in SERVERLESS:
+            SERVERLESS[scenario](binary, demo_dir)
+            print("PASS: " + scenario)
+            return 0
         run_as = "my-fonts.bin" if scenario == "renamed" else None  # title "my-fonts"
         with Session(binary, demo_dir, run_as) as s:
             SCENARIOS[scenario](s)

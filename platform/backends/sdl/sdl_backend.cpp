@@ -130,7 +130,7 @@ class SdlBackend final : public Backend, private PresentTarget {
       // drawing and reading its input. On x11 a quiet connection needs no pump.
       if (!x11_.valid() || released > 0 || Clock::now() - last_input_ < kPumpAfterInput)
         SDL_PumpEvents();
-      if (fetch_events() > 0 || released > 0) last_input_ = Clock::now();
+      if (released > 0) last_input_ = Clock::now();
       presented_ = false;
       presenter_.step(rt, *this);
       if (refresh_window_) refresh_whole_window();
@@ -157,7 +157,6 @@ class SdlBackend final : public Backend, private PresentTarget {
       x11_.release_held();
       SDL_PumpEvents();
       last_input_ = Clock::now();
-      fetch_events();
       std::lock_guard lock(rt.frame_mutex);
       deliver_input(rt);
     }
@@ -265,7 +264,8 @@ class SdlBackend final : public Backend, private PresentTarget {
   }
 
   // Moves queued events into pending_, no more than the step's budget allows, and says how
-  // many. Needs no frame lock: SDL's queue has its own.
+  // many. Under the frame lock, so that what the program queues while it holds the lock
+  // arrives together.
   std::size_t fetch_events() {
     if (pending_begin_ == pending_end_) {
       pending_begin_ = pending_end_ = 0;
@@ -282,13 +282,13 @@ class SdlBackend final : public Backend, private PresentTarget {
     const std::size_t taken = got > 0 ? static_cast<std::size_t>(got) : 0;
     pending_end_ += taken;
     budget_ -= taken;
-    if (budget_ == 0) backlog_ = true;
     return taken;
   }
 
-  // Called with the frame lock held: the fetched events, in order, then the mouse reading.
+  // Called with the frame lock held: the waiting events, in order, then the mouse reading.
   void deliver_input(Runtime& rt) override {
     const auto now = Clock::now();
+    if (fetch_events() > 0) last_input_ = now;
     // The program reads button levels, about every millisecond: a release that follows its
     // press by less than a period waits, with everything behind it, so the press is seen.
     if (now - last_press_ >= kPresentPeriod) pressed_lately_ = 0;
@@ -303,26 +303,8 @@ class SdlBackend final : public Backend, private PresentTarget {
       handle_event(rt, event);
       ++pending_begin_;
     }
-    if (backlog_ && pending_begin_ == pending_end_ &&
-        SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE) {
-      backlog_ = false;
-      take_pointer_from_sdl();
-    }
     pointer_.grabbed = SDL_GetWindowGrab(window_) == SDL_TRUE;
     rt.mouse = mouse_reading(pointer_, rt.width, rt.height);
-  }
-
-  // SDL's queue holds 65535 events and drops what comes on top, but it records the pointer
-  // before queueing each event: once a backlog is worked off, the pointer is taken from that
-  // record, so that the reading ends as the latest one even after a flood.
-  void take_pointer_from_sdl() {
-    int x = 0;
-    int y = 0;
-    pointer_.sdl_buttons = SDL_GetMouseState(&x, &y);
-    pointer_.x = x;
-    pointer_.y = y;
-    pointer_.entered = SDL_GetMouseFocus() == window_;
-    pointer_.focused = SDL_GetKeyboardFocus() == window_;
   }
 
   void handle_event(Runtime& rt, const SDL_Event& event) {
@@ -416,7 +398,6 @@ class SdlBackend final : public Backend, private PresentTarget {
   std::vector<SDL_Event> pending_ = std::vector<SDL_Event>(kMaxEventsPerStep);
   std::size_t pending_begin_ = 0;
   std::size_t pending_end_ = 0;
-  bool backlog_ = false;              // the budget ran out since the queue was last empty
   std::uint32_t pressed_lately_ = 0;  // SDL button mask pressed less than a period ago
   Clock::time_point last_press_;
 };
