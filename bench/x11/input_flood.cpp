@@ -1,9 +1,10 @@
 // A flood of real X input at a program's window, to see that it keeps presenting through it and
 // takes the latest state after it.
 //
-//   fontpick_input_flood WINDOW_ID SECONDS
+//   fontpick_input_flood WINDOW_ID SECONDS [EVENTS_PER_SECOND]
 //
-// For SECONDS it sends, as fast as the server takes them, pointer motions that alternate
+// For SECONDS it sends, as fast as the server takes them (or at about EVENTS_PER_SECOND),
+// pointer motions that alternate
 // between the first toolbar button and the work area, each followed by a press and release of
 // "a" (ignored on the main screen), with a round trip every 150 requests. A second connection
 // meanwhile reads pixel (1, 1), which changes each time the window presents another hover
@@ -28,7 +29,7 @@ namespace {
 constexpr int kRequestsPerSync = 150;
 constexpr double kLatestTimeoutMs = 60'000;
 
-int run(const char* window_id, double seconds) {
+int run(const char* window_id, double seconds, double rate) {
   XWindow sender(window_id);
   XWindow watcher(window_id);
 
@@ -58,6 +59,10 @@ int run(const char* window_id, double seconds) {
     if (requests >= kRequestsPerSync) {
       sender.sync();
       requests = 0;
+      const double due_ms = rate > 0 ? 1000.0 * static_cast<double>(events) / rate : 0;
+      const double ahead_ms = due_ms - ms_between(start, Clock::now());
+      if (ahead_ms > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ahead_ms));
     }
   }
   sender.move(10, 10);
@@ -96,9 +101,9 @@ int run(const char* window_id, double seconds) {
 }  // namespace fp::probe
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s WINDOW_ID SECONDS\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s WINDOW_ID SECONDS [EVENTS_PER_SECOND]\n", argv[0]);
     return 2;
   }
-  return fp::probe::run(argv[1], std::atof(argv[2]));
+  return fp::probe::run(argv[1], std::atof(argv[2]), argc == 4 ? std::atof(argv[3]) : 0);
 }

@@ -11,7 +11,8 @@
 //   type   with the dialog open, "w" is typed into the empty text field: its first glyph cell
 //          shows white pixels right of where the cursor stands (then BackSpace).
 // Each trial waits a random 0-20 ms first, so that the input falls anywhere in the window's
-// presentation period. One line per trial on stdout: "KIND MS", or "KIND timeout".
+// presentation period. One line per trial on stdout: "KIND MS SEEN", SEEN the steady clock's
+// reading (ns) when the effect was seen, or "KIND timeout".
 #include <X11/keysym.h>
 
 #include <cstdio>
@@ -99,7 +100,10 @@ int run(const char* window_id, const std::string& kind_name, int trials, unsigne
     kind.act();
     Clock::time_point seen;
     if (wait_until(kind.shown, seen)) {
-      std::printf("%s %.3f\n", kind_name.c_str(), ms_between(sent, seen));
+      const auto seen_ns =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(seen.time_since_epoch()).count();
+      std::printf("%s %.3f %lld\n", kind_name.c_str(), ms_between(sent, seen),
+                  static_cast<long long>(seen_ns));
     } else {
       std::printf("%s timeout\n", kind_name.c_str());
     }

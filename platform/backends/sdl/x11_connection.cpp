@@ -241,7 +241,10 @@ bool X11Connection::events_pending() const {
 
 bool X11Connection::wait_readable(std::chrono::steady_clock::time_point deadline) const {
   if (!hold_) return false;
-  XFlush(hold_->display);
+  // XFlush itself reads the socket (two system calls with nothing there): only when requests
+  // wait in the buffer. SDL's pump and its image update flush on their own.
+  Display* display = hold_->display;
+  if (display->bufptr != display->buffer) XFlush(display);
   for (;;) {
     const auto left = deadline - std::chrono::steady_clock::now();
     if (left <= std::chrono::steady_clock::duration::zero()) return false;

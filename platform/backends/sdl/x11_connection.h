@@ -44,8 +44,8 @@ class X11Connection {
   // update's sync): the descriptor no longer says so. Reads without blocking what the socket
   // holds, one system call.
   bool events_pending() const;
-  // Flushes what SDL has buffered for the server, then sleeps until the connection has
-  // something to read (true) or until deadline (false).
+  // Flushes what SDL left buffered for the server, if anything, then sleeps until the
+  // connection has something to read (true) or until deadline (false).
   bool wait_readable(std::chrono::steady_clock::time_point deadline) const;
 
   struct Hold;
