@@ -120,8 +120,10 @@ anything. DIR (default: the current directory) must hold font16 and fonts/.
 
 Options:
   --scale N|auto   show each screen pixel as an N x N block (N = 1 to 8); auto takes the
-                   largest factor whose window fits the display
-  --fullscreen     fill the display: the picture at the largest whole factor, black borders
+                   largest factor whose window fits the display's usable area, counted in
+                   the display's own pixels on a high-density desktop
+  --fullscreen     fill the display: the picture at the largest whole factor that fits (at
+                   most N with --scale N), centred on black borders
   --record FILE    write the window's input to FILE as a headless script that replays it
   --help           print this text and exit
   --version        print the version and exit
@@ -130,6 +132,7 @@ Environment:
   FONTPICK_SCALE   the default for --scale
   FONTPICK_VIDEO   the back-end: sdl (a window; the default) or headless
   FONTPICK_SCRIPT  with FONTPICK_VIDEO=headless: a script of timed input and captures
+                   (captures are N times the size under --scale N)
 
 Keys: Esc closes the dialog and, on the main screen, ends the program; Enter does nothing;
 the window's close button is ignored. In the text field: printable characters insert,

@@ -7,6 +7,7 @@
 #include "app/toolbar.h"
 #include "files/cp1251.h"
 #include "files/load_block.h"
+#include "platform/colour.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
 #include "widgets/file_dialog.h"
@@ -40,7 +41,7 @@ int run_program() {
 
   for (;;) {
     // Wipes the work area, the dialog's leftovers included; a single operation, no bracket.
-    draw_line(0, 20, 639, 479, 0, LineType::filled_box, kSolid, false);
+    draw_line(0, 20, 639, 479, colour::black, LineType::filled_box, kSolid, false);
     const MouseState mouse = get_mouse();
     const std::int32_t clicked = poll_buttons(toolbar, 2, mouse.x, mouse.y, mouse.buttons);
     if (clicked == 1) g_chosen_name = file_dialog(open_caption, open_caption);

@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "platform/colour.h"
 #include "platform/platform.h"
+#include "widgets/screen_rect.h"
 
 namespace fp {
 
@@ -23,9 +25,8 @@ void add_button(std::span<Button> toolbar, std::int32_t i, const std::string& ca
 }
 
 std::int32_t draw_button(const Button& button, std::int32_t mx, std::int32_t my, std::int32_t mb) {
-  const bool over = button.y <= my && my <= button.y + button.h - 1 && button.x <= mx &&
-                    mx <= button.x + button.w - 1;
-  const std::int32_t fill = over ? 3 : 0;
+  const bool over = ScreenRect{button.x, button.y, button.w, button.h}.contains(mx, my);
+  const std::int32_t fill = over ? colour::cyan : colour::black;
   const std::int32_t result = over && (mb & kLeftButton) != 0 ? 1 : 0;
 
   // One bracket per button, so a box is never presented without its caption.

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   fp::bench::register_convert(frames);
   fp::bench::register_present(frames);
   fp::bench::register_program(frames);
+  fp::bench::register_scale(frames);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

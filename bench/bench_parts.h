@@ -19,5 +19,6 @@ Frames make_frames();
 void register_convert(const Frames& frames);  // palette conversion
 void register_present(const Frames& frames);  // the presentation step
 void register_program(const Frames& frames);  // program frames and drawing primitives
+void register_scale(const Frames& frames);    // the presentation step at a factor
 
 }  // namespace fp::bench

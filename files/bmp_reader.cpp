@@ -1,3 +1,6 @@
+// Reading a BMP of 1, 4 or 8 bits into an Image. In order: the bounded little-endian reader;
+// the header and its checks; where rows land in the Image; uncompressed rows; run-length rows;
+// read_bmp, which sets the palette and picks the row reader.
 #include "files/bmp_reader.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/runtime.h"
+#include "platform/scaled_rows.h"
 
 namespace fp {
 
@@ -54,6 +55,8 @@ void Presenter::step(Runtime& rt, PresentTarget& target) {
   std::uint32_t* const out = direct.base != nullptr ? direct.base : rgb_.data();
   const auto w = static_cast<std::size_t>(width);
   const std::size_t out_pitch = direct.base != nullptr ? direct.pitch : w;
+  const std::int32_t scale = direct.base != nullptr ? direct.scale : 1;
+  const std::size_t row_step = out_pitch * static_cast<std::size_t>(scale);
 
   spans_.clear();
   for (std::int32_t y = 0; y < height; ++y) {
@@ -65,7 +68,7 @@ void Presenter::step(Runtime& rt, PresentTarget& target) {
     // A drawn row often ends up as it was (a widget redrawn the same): send only real changes.
     if (!all_rows && std::memcmp(src, shown, w) == 0) continue;
     std::memcpy(shown, src, w);
-    convert_row(src, out + row * out_pitch, w, lut_);
+    convert_scaled_row(src, out + row * row_step, w, lut_, scale, out_pitch);
     if (!spans_.empty() && spans_.back().last == y - 1) {
       spans_.back().last = y;
     } else {
@@ -86,8 +89,10 @@ void Presenter::show_again(PresentTarget& target) {
   if (direct.base != nullptr || !rgb_current_) {
     std::uint32_t* const out = direct.base != nullptr ? direct.base : rgb_.data();
     const std::size_t out_pitch = direct.base != nullptr ? direct.pitch : w;
+    const std::int32_t scale = direct.base != nullptr ? direct.scale : 1;
+    const std::size_t row_step = out_pitch * static_cast<std::size_t>(scale);
     for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y)
-      convert_row(shown_.data() + y * w, out + y * out_pitch, w, lut_);
+      convert_scaled_row(shown_.data() + y * w, out + y * row_step, w, lut_, scale, out_pitch);
     rgb_current_ = direct.base == nullptr;
   }
   target.show_rows(direct.base != nullptr ? nullptr : rgb_.data(), std::span(&all, 1));

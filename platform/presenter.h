@@ -17,18 +17,20 @@ struct RowSpan {
   std::int32_t last = 0;   // inclusive
 };
 
-// XRGB8888 rows of a target that the presenter may convert into: row y starts at
-// base + y * pitch. base is nullptr when the target has none.
+// XRGB8888 rows of a target that the presenter may convert into: screen row y becomes the
+// scale rows from base + y * scale * pitch on, each pixel scale pixels wide. base is nullptr
+// when the target has none.
 struct DirectRows {
   std::uint32_t* base = nullptr;
   std::size_t pitch = 0;  // in pixels
   bool fresh = false;     // holds nothing shown yet: every row is to be written
+  std::int32_t scale = 1;
 };
 
 class PresentTarget {
  public:
   virtual ~PresentTarget() = default;
-  // Asked before converting: rows of at least width x height pixels to convert into, saving
+  // Asked before converting: room for width x height screen pixels at the rows' scale, saving
   // the copy from the presenter's own frame. The default has none.
   virtual DirectRows direct_rows(std::int32_t /*width*/, std::int32_t /*height*/) { return {}; }
   // rgb is the whole presented frame (width x height XRGB8888, row after row), or nullptr when

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "files/cp1251.h"
+#include "platform/colour.h"
 #include "platform/platform.h"
 #include "widgets/font_preview.h"
 #include "widgets/list_box.h"
@@ -51,10 +52,10 @@ std::string file_dialog(const std::string& title, const std::string& confirm_cap
   bool done = false;
   std::string result;
 
-  open_panel(kOriginX, kOriginY, 600, 400, 7);
+  open_panel(kOriginX, kOriginY, 600, 400, colour::light_grey);
   draw_text(2, 2, title, std::nullopt);
   // Centred on the top-right corner: clipping leaves its lower-left quarter.
-  draw_circle(599, 0, 70, 12, 1.0, 0.0f, kFullCircle, true);
+  draw_circle(599, 0, 70, colour::light_red, 1.0, 0.0f, kFullCircle, true);
   const std::int32_t count = list_fonts(names);
 
   const std::string cancel_caption = cp1251("Отменить");

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "files/load_block.h"
+#include "platform/colour.h"
 #include "platform/platform.h"
 #include "widgets/panel.h"
 #include "widgets/program_state.h"
@@ -26,7 +27,7 @@ constexpr Strip kStrips[] = {{0, 2}, {128, 10}, {256, 18}};
 void font_preview(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t ox,
                   std::int32_t oy, const std::string& name) {
   if (!name.empty()) g_preview_name = name;
-  open_panel(ox + x, oy + y, w, h, 7);
+  open_panel(ox + x, oy + y, w, h, colour::light_grey);
 
   // A fresh buffer every call: no cache, so a file changed on disk shows at once.
   ImagePtr image = create_image(kImageWidth, kImageHeight, std::nullopt, 0);

@@ -1,7 +1,9 @@
 #include "widgets/list_box.h"
 
+#include "platform/colour.h"
 #include "platform/platform.h"
 #include "widgets/panel.h"
+#include "widgets/screen_rect.h"
 #include "widgets/scroll_bar.h"
 
 namespace fp {
@@ -9,9 +11,6 @@ namespace fp {
 namespace {
 constexpr std::int32_t kRowHeight = 16;
 constexpr std::int32_t kBarWidth = 20;
-constexpr std::int32_t kFrame = 7;
-constexpr std::int32_t kRowNormal = 7;
-constexpr std::int32_t kRowHovered = 11;
 }  // namespace
 
 std::string list_box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
@@ -33,7 +32,7 @@ std::string list_box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
   // Drawn after the bar: this clear covers the bar's left frame line and this frame's right
   // side falls on the bar's empty first column, leaving one dividing line.
   open_panel(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), w - kBarWidth, h,
-             kFrame);
+             colour::light_grey);
   const MouseState mouse = get_mouse();
   std::string result;
 
@@ -41,10 +40,10 @@ std::string list_box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
     const std::string& name = names[static_cast<std::size_t>(first) + r];
     // Exact 16-pixel screen bands; the text itself goes through the panel's scale.
     const std::int64_t band_top = top + std::int64_t{kRowHeight} * r + 2;
-    const bool hovered = mouse.x >= left + 2 && mouse.x <= left + w - 21 && mouse.y >= band_top &&
-                         mouse.y <= band_top + kRowHeight - 1;
+    const ScreenRect band{left + 2, band_top, std::int64_t{w} - kBarWidth - 2, kRowHeight};
+    const bool hovered = band.contains(mouse.x, mouse.y);
     if (hovered && (mouse.buttons & kLeftButton) != 0) result = name;
-    draw_text(2, kRowHeight * r + 2, name, hovered ? kRowHovered : kRowNormal);
+    draw_text(2, kRowHeight * r + 2, name, hovered ? colour::light_cyan : colour::light_grey);
   }
   return result;
 }

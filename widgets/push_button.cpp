@@ -1,14 +1,14 @@
 #include "widgets/push_button.h"
 
+#include "platform/colour.h"
 #include "platform/platform.h"
 #include "widgets/panel.h"
+#include "widgets/screen_rect.h"
 
 namespace fp {
 
 namespace {
 constexpr std::int32_t kButtonHeight = 16;
-constexpr std::int32_t kFrameNormal = 7;
-constexpr std::int32_t kFrameHovered = 11;
 }  // namespace
 
 std::int32_t push_button(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t ox,
@@ -19,12 +19,11 @@ std::int32_t push_button(std::int32_t x, std::int32_t y, std::int32_t w, std::in
 
   // Only the inside counts; the frame drawn one pixel outside does not. A pointer the runtime
   // cannot report (-1, -1) fails this test, so the -1 buttons value never clicks.
-  const bool hovered = mouse.x >= left && mouse.x <= left + w - 1 && mouse.y >= top &&
-                       mouse.y <= top + kButtonHeight - 1;
+  const bool hovered = ScreenRect{left, top, w, kButtonHeight}.contains(mouse.x, mouse.y);
   const std::int32_t result = hovered && (mouse.buttons & kLeftButton) != 0 ? 1 : 0;
 
   open_panel(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), w, kButtonHeight,
-             hovered ? kFrameHovered : kFrameNormal);
+             hovered ? colour::light_cyan : colour::light_grey);
   draw_text(2, 2, caption, std::nullopt);
   return result;
 }

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "platform/colour.h"
 #include "platform/platform.h"
 #include "widgets/panel.h"
+#include "widgets/screen_rect.h"
 
 namespace fp {
 
@@ -12,12 +14,12 @@ namespace {
 constexpr std::int32_t kArrowBox = 20;  // height of each arrow button's band
 
 struct Colours {
-  std::int32_t up_frame = 7;
-  std::int32_t up_arrow = 7;
-  std::int32_t thumb_fill = 1;
-  std::int32_t thumb_frame = 7;
-  std::int32_t down_frame = 7;
-  std::int32_t down_arrow = 7;
+  std::int32_t up_frame = colour::light_grey;
+  std::int32_t up_arrow = colour::light_grey;
+  std::int32_t thumb_fill = colour::blue;
+  std::int32_t thumb_frame = colour::light_grey;
+  std::int32_t down_frame = colour::light_grey;
+  std::int32_t down_arrow = colour::light_grey;
 };
 
 // numerator / total rounded to nearest, exact halves to even (nearbyint under the default
@@ -43,7 +45,8 @@ std::int32_t scroll_bar(std::int32_t x, std::int32_t y, std::int32_t w, std::int
   const std::int64_t tl = has_thumb ? thumb_units(track * visible, total) : 0;
   const std::int64_t tp = has_thumb ? thumb_units(track * first, total) : 0;
 
-  open_panel(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), w, h, 7);
+  open_panel(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), w, h,
+             colour::light_grey);
   const MouseState mouse = get_mouse();
   const bool pressed = (mouse.buttons & kLeftButton) != 0;
 
@@ -52,25 +55,25 @@ std::int32_t scroll_bar(std::int32_t x, std::int32_t y, std::int32_t w, std::int
   // Bands are screen pixels, inclusive, all tested: in a bar shorter than 40 they overlap and
   // the later one wins the result.
   const auto in_band = [&](std::int64_t row1, std::int64_t row2) {
-    return mouse.x >= left && mouse.x <= left + w - 1 && mouse.y >= row1 && mouse.y <= row2;
+    return ScreenRect{left, row1, w, row2 - row1 + 1}.contains(mouse.x, mouse.y);
   };
   if (in_band(top, top + kArrowBox - 1)) {
-    c.up_frame = 11;
-    c.up_arrow = 15;
+    c.up_frame = colour::light_cyan;
+    c.up_arrow = colour::white;
     if (pressed) {
-      c.up_frame = 12;
+      c.up_frame = colour::light_red;
       result = -1;
     }
   }
   if (has_thumb && in_band(top + tp + kArrowBox, top + tp + tl + kArrowBox - 1)) {
-    c.thumb_fill = 9;
-    c.thumb_frame = pressed ? 4 : 11;
+    c.thumb_fill = colour::light_blue;
+    c.thumb_frame = pressed ? colour::red : colour::light_cyan;
   }
   if (in_band(top + h - kArrowBox, top + h - 1)) {
-    c.down_frame = 11;
-    c.down_arrow = 15;
+    c.down_frame = colour::light_cyan;
+    c.down_arrow = colour::white;
     if (pressed) {
-      c.down_frame = 12;
+      c.down_frame = colour::light_red;
       result = 1;
     }
   }

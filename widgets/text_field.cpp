@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/colour.h"
 #include "platform/platform.h"
 #include "widgets/panel.h"
 #include "widgets/program_state.h"
@@ -10,8 +11,6 @@ namespace fp {
 
 namespace {
 
-constexpr std::int32_t kFrame = 7;
-constexpr std::int32_t kCursorColour = 10;
 constexpr double kBlinkPhase = 0.2;  // seconds
 
 // The first / last n bytes of s: empty for n <= 0, the whole of s for n >= its length.
@@ -90,7 +89,7 @@ std::string text_field(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
                        std::int32_t ox, std::int32_t oy, std::string& text, const KeyCode& key,
                        std::int32_t set_cursor) {
   if (set_cursor != -1) g_text_cursor = set_cursor;
-  open_panel(ox + x, oy + y, w, h, kFrame);
+  open_panel(ox + x, oy + y, w, h, colour::light_grey);
 
   // 64-bit so that c - 1 and c + 1 stay exact for any stored cursor.
   const std::int64_t c = g_text_cursor;
@@ -142,7 +141,7 @@ void blink_cursor(std::int32_t x, std::int32_t y) {
     g_blink_time = now;
     g_blink_on = 1 - g_blink_on;
   }
-  if (g_blink_on != 0) draw_line(x, y, 1, 15, kCursorColour, LineType::box, kSolid, true);
+  if (g_blink_on != 0) draw_line(x, y, 1, 15, colour::light_green, LineType::box, kSolid, true);
 }
 
 }  // namespace fp

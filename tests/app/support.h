@@ -214,13 +214,15 @@ inline std::string text_mismatch(const Frame& f, const GlyphBytes& glyphs, const
   return "";
 }
 
-// Runs the real program headless in dir with the script; returns its exit status (-1 when it
-// did not exit normally). Its stdout and stderr go to files in dir.
-inline int run_binary(const fs::path& dir, const std::string& script) {
+// Runs the real program headless in dir with the script and the arguments (given to the shell
+// as they are); returns its exit status (-1 when it did not exit normally). Its stdout and
+// stderr go to files in dir.
+inline int run_binary(const fs::path& dir, const std::string& script,
+                      const std::string& args = "") {
   write_text(dir / "script.txt", script);
   const std::string command = "cd '" + dir.string() +
                               "' && FONTPICK_VIDEO=headless FONTPICK_SCRIPT=script.txt '" +
-                              FONTPICK_BINARY + "' >stdout.txt 2>stderr.txt";
+                              FONTPICK_BINARY + "' " + args + " >stdout.txt 2>stderr.txt";
   const int status = std::system(command.c_str());
   if (status == -1 || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);

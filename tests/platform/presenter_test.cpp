@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/runtime.h"
+#include "tests/platform/memory_screen.h"
 
 namespace fp {
 namespace {
@@ -177,13 +178,7 @@ TEST(PresenterDirectRows, WindowShowsWhatTheOwnFrameShowsThroughEverySwitch) {
   // Twin screens get the same drawing (marked, as drawing marks it); one presenter converts into
   // the window's rows (or not, as the window offers), the other only into its own frame.
   Runtime screens[2];
-  for (Runtime& rt : screens) {
-    rt.width = kW;
-    rt.height = kH;
-    rt.pixels.assign(kW * kH, 0);
-    rt.row_changed.assign(kH, 1);
-    rt.palette = default_palette();
-  }
+  for (Runtime& rt : screens) test::set_up_memory_screen(rt, kW, kH);
   Presenter direct, plain;
   WindowTarget window;
   RecordingTarget recording;

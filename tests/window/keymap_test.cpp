@@ -178,6 +178,32 @@ TEST(MouseReading, InsideFocusedOrAway) {
   for (const auto& [what, f] : away) EXPECT_EQ(mouse_reading(f, 640, 480), kMouseAway) << what;
 }
 
+TEST(MouseReading, AScaledPictureReportsScreenPixelsAndItsBordersReadAway) {
+  PointerFacts facts;
+  facts.entered = true;
+  facts.focused = true;
+  facts.sdl_buttons = SDL_BUTTON_LMASK;
+  const PictureLayout framed{2, 320, 60, 1};  // full screen at 2x on 1920 x 1080
+  struct Case {
+    std::int32_t x, y;
+    MouseState reading;
+  };
+  const Case cases[] = {
+      {320 + 143, 60 + 39, {71, 19, 0, 1, 0}},
+      {320 + 144, 60, {72, 0, 0, 1, 0}},
+      {1599, 1019, {639, 479, 0, 1, 0}},
+      {319, 500, kMouseAway},
+      {1600, 500, kMouseAway},
+      {500, 59, kMouseAway},
+      {500, 1020, kMouseAway},
+  };
+  for (const Case& c : cases) {
+    facts.x = c.x;
+    facts.y = c.y;
+    EXPECT_EQ(mouse_reading(facts, 640, 480, framed), c.reading) << c.x << "," << c.y;
+  }
+}
+
 TEST(MouseButtonBits, SdlMasksToReadingBits) {
   EXPECT_EQ(mouse_button_bits(SDL_BUTTON_LMASK), 1);
   EXPECT_EQ(mouse_button_bits(SDL_BUTTON_RMASK), 2);

@@ -3,11 +3,13 @@
 
 Usage: xvfb_test.py SCENARIO BINARY DEMO_DIR
 
-Each run starts its own Xvfb (no window manager, auto-repeat off), runs BINARY in a fresh
-temporary working directory holding DEMO_DIR's font16 and fonts/, moves the pointer and types
-with xdotool, presses the close button with a WM_DELETE_WINDOW request and reads the window's
-pixels through X11 GetImage. Every process it starts is ended by its PID. Exit status 77 (a
-skip) only when no X server can be started at all.
+Each run starts its own Xvfb (no window manager, auto-repeat off) of the screen size its
+scenario needs, runs BINARY (with the scenario's options) in a fresh temporary working
+directory holding DEMO_DIR's font16 and fonts/, moves the pointer and types with xdotool,
+presses the close button with a WM_DELETE_WINDOW request and reads the window's pixels through
+X11 GetImage. The scaled scenarios compare the window with a headless run of the same input.
+Every process it starts is ended by its PID. Exit status 77 (a skip) only when no X server can
+be started at all.
 """
 
 import os
@@ -19,7 +21,7 @@ import tempfile
 import time
 
 SKIP = 77
-SCREEN_W, SCREEN_H = 1024, 768
+DEFAULT_SCREEN = (1024, 768)
 
 BLACK = (0, 0, 0)
 CYAN = (0, 170, 170)  # colour 3: a lit toolbar button
@@ -76,9 +78,11 @@ def suppress_foreign_leaks(env):
 class Session:
     """One private X server, one fontpick in a temporary working directory."""
 
-    def __init__(self, binary, demo_dir, run_as=None):
+    def __init__(self, binary, demo_dir, run_as=None, args=(), screen=DEFAULT_SCREEN):
         self.binary = os.path.abspath(binary)
+        self.args = list(args)  # given to the program after its name
         self.run_as = run_as  # a file name to copy the binary to and run it under
+        self.screen_w, self.screen_h = screen  # the private X server's screen
         self.demo_dir = os.path.abspath(demo_dir)
         self.xvfb = None
         self.app = None
@@ -105,7 +109,7 @@ class Session:
         shutil.copy(os.path.join(self.demo_dir, "font16"), self.workdir)
         shutil.copytree(os.path.join(self.demo_dir, "fonts"), os.path.join(self.workdir, "fonts"))
         self.dpy = display.Display(self.env["DISPLAY"])
-        self.xdotool("mousemove", str(SCREEN_W - 1), str(SCREEN_H - 1))  # start-up outside
+        self.park_pointer()  # start-up outside
         self.stdout = open(os.path.join(self.workdir, ".stdout"), "w+b")
         self.stderr = open(os.path.join(self.workdir, ".stderr"), "w+b")
         self.title = "fontpick"
@@ -114,7 +118,7 @@ class Session:
             shutil.copy(self.binary, renamed)
             self.binary = renamed
             self.title = os.path.splitext(self.run_as)[0]
-        self.app = subprocess.Popen([self.binary], cwd=self.workdir, env=self.env,
+        self.app = subprocess.Popen([self.binary] + self.args, cwd=self.workdir, env=self.env,
                                     stdin=subprocess.DEVNULL, stdout=self.stdout,
                                     stderr=self.stderr)
         found = subprocess.run(["timeout", "10", "xdotool", "search", "--sync", "--name",
@@ -135,7 +139,8 @@ class Session:
         try:
             self.xvfb = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                 "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp", "-noreset", "-r"],
+                 "%dx%dx24" % (self.screen_w, self.screen_h), "-nolisten", "tcp", "-noreset",
+                 "-r"],
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                 stderr=subprocess.DEVNULL)
         finally:
@@ -197,6 +202,10 @@ class Session:
     def move(self, x, y):
         self.xdotool("mousemove", "--window", str(self.window.id), str(x), str(y))
 
+    def park_pointer(self):
+        """The pointer to the screen's bottom-right corner, off the window."""
+        self.xdotool("mousemove", str(self.screen_w - 1), str(self.screen_h - 1))
+
     def click(self, x, y):
         self.move(x, y)
         self.xdotool("mousedown", "1")
@@ -214,22 +223,55 @@ class Session:
         self.dpy.flush()
 
     # --- pixels --------------------------------------------------------------------------
-    def region(self, x, y, w, h):
-        """The window's pixels (x, y)..(x + w - 1, y + h - 1) as rows of (r, g, b)."""
+    def raw_lines(self, x, y, w, h):
+        """The window's pixels (x, y)..(x + w - 1, y + h - 1) as h lines of 24-bit TrueColor,
+        least significant byte first: B, G, R, pad for each pixel."""
         image = self.window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
         data = image.data
         if isinstance(data, str):
             data = data.encode("latin-1")
         stride = len(data) // h
-        rows = []
-        for row in range(h):
-            line = data[row * stride:row * stride + 4 * w]
-            # 24-bit TrueColor, least significant byte first: B, G, R, pad.
-            rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, 4 * w, 4)])
-        return rows
+        return [data[row * stride:row * stride + 4 * w] for row in range(h)]
+
+    def region(self, x, y, w, h):
+        """The window's pixels (x, y)..(x + w - 1, y + h - 1) as rows of (r, g, b)."""
+        return [[(line[i + 2], line[i + 1], line[i]) for i in range(0, 4 * w, 4)]
+                for line in self.raw_lines(x, y, w, h)]
 
     def pixel(self, x, y):
         return self.region(x, y, 1, 1)[0][0]
+
+    def window_rgb(self):
+        """The whole window as rows of packed R, G, B bytes."""
+        geometry = self.window.get_geometry()
+        rows = []
+        for line in self.raw_lines(0, 0, geometry.width, geometry.height):
+            rgb = bytearray(3 * geometry.width)
+            rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+            rows.append(bytes(rgb))
+        return rows
+
+    def headless_frames(self, script, names):
+        """Runs BINARY headless in the working directory with script (no options: 1x) and
+        returns each named capture as 480 rows of 640 packed R, G, B bytes."""
+        path = os.path.join(self.workdir, ".headless.script")
+        with open(path, "w") as f:
+            f.write(script)
+        env = dict(self.env, FONTPICK_VIDEO="headless", FONTPICK_SCRIPT=path)
+        env.pop("FONTPICK_SCALE", None)
+        subprocess.run([self.binary], cwd=self.workdir, env=env, check=True, timeout=60,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        frames = []
+        for name in names:
+            png = os.path.join(self.workdir, name)
+            raw = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], check=True,
+                                 capture_output=True, timeout=30).stdout
+            os.remove(png)
+            if len(raw) != 640 * 480 * 3:
+                raise Failure("headless capture %s holds %d bytes" % (name, len(raw)))
+            frames.append([raw[y * 1920:(y + 1) * 1920] for y in range(480)])
+        return frames
+
 
     def expect_pixels(self, what, expected, timeout=5.0):
         """Waits until every (x, y) -> colour of expected holds."""
@@ -240,6 +282,48 @@ class Session:
         except Failure:
             seen = {xy: self.pixel(*xy) for xy in expected}
             raise Failure("%s: expected %s, saw %s" % (what, expected, seen))
+
+
+def scaled_picture(frame, n, left=0, top=0, width=None, height=None):
+    """A 1x frame (rows of RGB bytes) as window rows: each pixel an n x n block, placed at
+    (left, top) in a width x height black window."""
+    width = width or 640 * n
+    height = height or 480 * n
+    black_row = bytes(3 * width)
+    rows = [black_row] * top
+    for row in frame:
+        wide = b"".join(row[i:i + 3] * n for i in range(0, len(row), 3))
+        line = bytes(3 * left) + wide + bytes(3 * (width - left - 640 * n))
+        rows.extend([line] * n)
+    rows.extend([black_row] * (height - len(rows)))
+    return rows
+
+
+def first_difference(window_rows, expected_rows):
+    """(x, y, seen, expected) of the first differing pixel, or None."""
+    if len(window_rows) != len(expected_rows):
+        return ("size", len(window_rows), len(expected_rows), None)
+    for y, (seen, want) in enumerate(zip(window_rows, expected_rows)):
+        if seen != want:
+            x = next(i for i in range(0, len(want), 3) if seen[i:i + 3] != want[i:i + 3]) // 3
+            return (x, y, tuple(seen[3 * x:3 * x + 3]), tuple(want[3 * x:3 * x + 3]))
+    return None
+
+
+def expect_window_is_one_of(s, what, candidates, timeout=5.0):
+    """Waits until the whole window equals one of the candidate pictures (the text cursor
+    blinks in real time: a headless capture of each phase is a candidate)."""
+    last = []
+
+    def matches():
+        rows = s.window_rgb()
+        last[:] = [first_difference(rows, c) for c in candidates]
+        return any(d is None for d in last)
+    try:
+        wait_for(what, matches, timeout, interval=0.05)
+    except Failure:
+        raise Failure("%s: the window differs from every headless picture, first at %s" %
+                      (what, last))
 
 
 # Pixels that tell the toolbar's state: inside each button's fill, clear of its caption.
@@ -294,7 +378,7 @@ def scenario_toolbar(s):
     s.expect_pixels("nothing lit at row 20", toolbar_state(False, False))
     s.move(10, 19)
     s.expect_pixels("button 1 lit at row 19", toolbar_state(True, False))
-    s.xdotool("mousemove", str(SCREEN_W - 1), str(SCREEN_H - 1))
+    s.park_pointer()
     s.expect_pixels("nothing lit once the pointer has left", toolbar_state(False, False))
     expect_exit_status_zero(s)
 
@@ -434,6 +518,93 @@ def no_display(binary, demo_dir):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
+# The headless script of what the scaled scenarios do with real input, in screen pixels: the
+# pointer on button 1; then the dialog with list row 1 picked, the pointer off every widget,
+# captured in both phases of the cursor's 0.2 s blink.
+MAIN_SCRIPT = "at 100 mouse 10 10\nat 200 capture main.png\nat 300 key 1b\n"
+LIST_ROW1 = (100, 115)  # the centre of row 1's hit band, 108 ... 123
+OFF_WIDGETS = (300, 440)
+DIALOG_SCRIPT = ("at 100 mouse 10 10 1\nat 150 mouse %d %d\nat 200 mouse %d %d 1\n"
+                 "at 250 mouse %d %d\nat 600 capture blink1.png\nat 820 capture blink2.png\n"
+                 "at 900 key 1b\nat 1000 key 1b\n" % (OFF_WIDGETS + LIST_ROW1 + OFF_WIDGETS))
+
+
+def check_scaled_window(s, n):
+    """The client is 640n x 480n; the toolbar lights by screen pixels; the whole window is the
+    headless 1x frame with each pixel an n x n block, on the main screen and in the dialog after
+    a click at the centre of a scaled list row."""
+    main, = s.headless_frames(MAIN_SCRIPT, ["main.png"])
+    blink = s.headless_frames(DIALOG_SCRIPT, ["blink1.png", "blink2.png"])
+    geometry = s.window.get_geometry()
+    if (geometry.width, geometry.height) != (640 * n, 480 * n):
+        raise Failure("client area %dx%d, expected %dx%d" %
+                      (geometry.width, geometry.height, 640 * n, 480 * n))
+    lit = {(n, n): CYAN, (75 * n, n): BLACK}  # inside each button's fill
+    s.move(71 * n + n - 1, 10 * n)
+    s.expect_pixels("button 1 lit at window column 71N + N - 1", lit)
+    s.move(72 * n, 10 * n)
+    s.expect_pixels("button 2 lit at window column 72N", {(n, n): BLACK, (75 * n, n): CYAN})
+    s.move(10 * n, 20 * n)
+    s.expect_pixels("nothing lit at window row 20N", {(n, n): BLACK, (75 * n, n): BLACK})
+    s.move(10 * n + n - 1, 10 * n + n - 1)  # inside the block of screen pixel (10, 10)
+    expect_window_is_one_of(s, "the main screen", [scaled_picture(main, n)])
+    s.click(10 * n, 10 * n)
+    s.expect_pixels("the dialog frame", {(19 * n, 59 * n): GREY})
+    s.move(OFF_WIDGETS[0] * n, OFF_WIDGETS[1] * n)
+    time.sleep(0.3)
+    # The centre of the scaled row: window rows 108N ... 124N - 1.
+    s.click(LIST_ROW1[0] * n + n // 2, (108 * n + 124 * n - 1) // 2)
+    s.move(OFF_WIDGETS[0] * n, OFF_WIDGETS[1] * n)
+    expect_window_is_one_of(s, "the dialog with row 1 picked",
+                            [scaled_picture(b, n) for b in blink])
+    s.key("Escape")
+    s.expect_pixels("the dialog closed", {(19 * n, 59 * n): BLACK})
+    expect_exit_status_zero(s)
+
+
+def scenario_scale2(s):
+    check_scaled_window(s, 2)
+
+
+def scenario_scale3(s):
+    check_scaled_window(s, 3)
+
+
+def scenario_fullscreen(s):
+    """On 1920 x 1080 the picture is 1280 x 960 at (320, 60) on black; the border reads -1."""
+    main, = s.headless_frames(MAIN_SCRIPT, ["main.png"])
+    geometry = s.window.get_geometry()
+    origin = s.window.translate_coords(s.dpy.screen().root, 0, 0)
+    if (geometry.width, geometry.height) != (1920, 1080) or (-origin.x, -origin.y) != (0, 0):
+        raise Failure("window %dx%d at %d,%d, expected the whole 1920x1080 screen" %
+                      (geometry.width, geometry.height, -origin.x, -origin.y))
+    button1 = (320 + 2, 60 + 2)  # screen pixel (1, 1)
+    s.move(400, 60)
+    s.expect_pixels("button 1 lit from the picture's top row", {button1: CYAN})
+    # Above, left of, right of and below the picture: -1 must not be taken for row or column 0.
+    for x, y in ((400, 59), (319, 70), (1600, 500), (500, 1020)):
+        s.move(x, y)
+        s.expect_pixels("nothing lit on the border at %d,%d" % (x, y), {button1: BLACK})
+        s.move(400, 60)
+        s.expect_pixels("button 1 lit again", {button1: CYAN})
+    s.move(320 + 21, 60 + 21)  # screen pixel (10, 10)
+    expect_window_is_one_of(s, "the picture centred on black",
+                            [scaled_picture(main, 2, 320, 60, 1920, 1080)])
+    expect_exit_status_zero(s)
+
+
+def scenario_auto(s):
+    """--scale auto on a 2560 x 1600 screen (no panels) chooses 3: a 1920 x 1440 client."""
+    geometry = s.window.get_geometry()
+    if (geometry.width, geometry.height) != (1920, 1440):
+        raise Failure("client area %dx%d, expected 1920x1440" % (geometry.width, geometry.height))
+    s.move(71 * 3 + 2, 30)
+    s.expect_pixels("button 1 lit at window column 215", {(3, 3): CYAN, (225, 3): BLACK})
+    s.move(72 * 3, 30)
+    s.expect_pixels("button 2 lit at window column 216", {(3, 3): BLACK, (225, 3): CYAN})
+    expect_exit_status_zero(s)
+
+
 SCENARIOS = {
     "window": scenario_window,
     "renamed": scenario_window,
@@ -441,10 +612,23 @@ SCENARIOS = {
     "keys_and_close": scenario_keys_and_close,
     "focus": scenario_focus,
     "dialog": scenario_dialog,
+    "scale2": scenario_scale2,
+    "scale3": scenario_scale3,
+    "fullscreen": scenario_fullscreen,
+    "auto": scenario_auto,
     "lost_display_kill": lambda s: scenario_lost_display(s, signal.SIGKILL),
     "lost_display_term": lambda s: scenario_lost_display(s, signal.SIGTERM),
     "lost_display_in_dialog_kill": lambda s: scenario_lost_display_in_dialog(s, signal.SIGKILL),
     "lost_display_in_dialog_term": lambda s: scenario_lost_display_in_dialog(s, signal.SIGTERM),
+}
+
+# Options and screen size of the scenarios that need them.
+SETTINGS = {
+    "renamed": {"run_as": "my-fonts.bin"},  # title "my-fonts"
+    "scale2": {"args": ["--scale", "2"], "screen": (1600, 1200)},
+    "scale3": {"args": ["--scale", "3"], "screen": (2048, 1536)},
+    "fullscreen": {"args": ["--fullscreen"], "screen": (1920, 1080)},
+    "auto": {"args": ["--scale", "auto"], "screen": (2560, 1600)},
 }
 # Scenarios that start no X server of their own.
 SERVERLESS = {"no_display": no_display}
@@ -460,8 +644,7 @@ def main():
             SERVERLESS[scenario](binary, demo_dir)
             print("PASS: " + scenario)
             return 0
-        run_as = "my-fonts.bin" if scenario == "renamed" else None  # title "my-fonts"
-        with Session(binary, demo_dir, run_as) as s:
+        with Session(binary, demo_dir, **SETTINGS.get(scenario, {})) as s:
             SCENARIOS[scenario](s)
     except (Failure, subprocess.CalledProcessError, OSError) as error:
         print("FAIL: %s" % error)

@@ -2,7 +2,7 @@
 // advances virtual time by n ms; every 10 virtual ms a presentation step runs exactly as the
 // window's would (changed rows into the presented image, then pending input is applied).
 // Under FONTPICK_SCRIPT=path it replays a script of timed input and captures (script mode;
-// the commands are listed in platform/headless_script.h).
+// the commands are listed in headless_script.h beside this file).
 //
 // The virtual clock starts at 1000 s (timer_seconds() == 1000.0 right after open_screen), so
 // code that takes 0.0 for "not started yet" never sees it. Steps run when virtual time crosses

@@ -113,8 +113,12 @@ void HeadlessBackend::run_step() {
   }
   presenter_.step(*rt_, target_);
   ++presentations_;
+  // Captures take the window's factor (auto has no display here to fit: 1), so pictures can be
+  // made at the size a scaled window shows; the script's pointer stays in screen pixels.
+  const std::int32_t scale = rt_->display.scale >= 1 ? rt_->display.scale : 1;
   for (const std::string& path : captures) {
-    if (!write_rgb_png(path, presenter_.rgb().data(), presenter_.width(), presenter_.height())) {
+    if (!write_rgb_png(path, presenter_.rgb().data(), presenter_.width(), presenter_.height(),
+                       scale)) {
       std::fprintf(stderr, "fontpick: script capture %s could not be written\n", path.c_str());
     }
   }

@@ -1,4 +1,4 @@
-// The headless back-end (see platform/headless.h for what it promises to tests and scripts).
+// The headless back-end (see headless.h beside it for what it promises to tests and scripts).
 #pragma once
 
 #include <cstdint>

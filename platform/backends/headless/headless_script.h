@@ -6,6 +6,7 @@
 //   at MS type TEXT             one key per character of the rest of the line (printable ASCII)
 //   at MS close                 the window's close button
 //   at MS capture FILE.png      write the presented frame as a PNG after that step
+//                               (each pixel N x N under --scale N or FONTPICK_SCALE=N)
 // Lines whose first non-blank character is '#' and blank lines are ignored; there are no
 // trailing comments (TEXT may hold '#'). MS counts from the clock's start and never decreases.
 #pragma once

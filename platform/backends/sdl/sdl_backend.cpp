@@ -19,6 +19,7 @@
 #include "platform/backends/sdl/sdl_keymap.h"
 #include "platform/backends/sdl/sdl_surface.h"
 #include "platform/backends/sdl/x11_connection.h"
+#include "platform/picture_layout.h"
 #include "platform/presenter.h"
 #include "platform/runtime.h"
 
@@ -196,8 +197,29 @@ class SdlBackend final : public Backend, private PresentTarget {
     // update on a software OpenGL, several times what the plain X11 image costs.
     if (name == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const std::string title = executable_title();
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               rt.width, rt.height, 0);
+    // Without a factor or full screen the window is created exactly as it always was.
+    const DisplayOptions options = rt.display;
+    scaled_ = options.scale != 1 || options.fullscreen;
+    std::uint32_t flags = 0;
+    if (scaled_) {
+      // Hidden until it has its final size; a high-density drawable so that a factor counts
+      // the display's own pixels.
+      flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+      if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    SDL_Rect place{SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, rt.width, rt.height};
+    if (options.fullscreen) {
+      // Also borderless over the whole first display: where no window manager takes the
+      // full-screen request (a bare X server) the window still covers the display.
+      flags |= SDL_WINDOW_BORDERLESS;
+      if (SDL_GetDisplayBounds(0, &place) != 0)
+        place = {SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, rt.width, rt.height};
+    }
+    window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
+    if (window_ != nullptr && scaled_) {
+      size_scaled_window(rt.width, rt.height, options);
+      SDL_ShowWindow(window_);
+    }
     if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
       failure_ = "cannot open a window on " + displays_named() + ": " + SDL_GetError();
       close_window();
@@ -205,6 +227,70 @@ class SdlBackend final : public Backend, private PresentTarget {
     }
     SDL_StartTextInput();
     return true;
+  }
+
+  // Window pixels per unit of SDL's window coordinates: above 1 where the desktop scales
+  // windows for a high-density display and SDL hands out the finer drawable (Wayland's buffer
+  // scale, a Retina backing store). X11 counts in device pixels: 1 there.
+  std::int32_t pixel_density() const {
+    int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
+    SDL_GetWindowSize(window_, &points_w, &points_h);
+    SDL_GetWindowSizeInPixels(window_, &pixels_w, &pixels_h);
+    if (points_w <= 0 || pixels_w <= points_w) return 1;
+    return std::clamp((pixels_w + points_w / 2) / points_w, 1, kMaxPictureScale);
+  }
+
+  // Picks the factor and, for a window, its size. Full screen: at most the given factor (any,
+  // when none or auto was given), the largest that fits the display. A window: the given factor,
+  // or with auto the largest whose window fits the usable area of the display it opens on
+  // (the desktop's panels left out). That area comes in window coordinates; times the pixel
+  // density it is in the pixels a factor counts. X11's Xft.dpi resource is deliberately not
+  // read: it asks toolkits to draw larger, but X11 coordinates are already device pixels, so
+  // the factor that fits them is the largest the screen can show whatever the resource says.
+  void size_scaled_window(std::int32_t width, std::int32_t height, const DisplayOptions& options) {
+    const std::int32_t density = pixel_density();
+    if (options.fullscreen) {
+      most_scale_ = options.scale > 1 ? options.scale : kMaxPictureScale;
+      return;  // the display's size is the window's; the layout follows the surface
+    }
+    std::int32_t scale = options.scale;
+    if (scale < 1) {
+      SDL_Rect usable{0, 0, 0, 0};
+      const int opened_on = SDL_GetWindowDisplayIndex(window_);
+      if (opened_on < 0 || SDL_GetDisplayUsableBounds(opened_on, &usable) != 0)
+        usable = {0, 0, 0, 0};
+      scale = std::max(fitting_scale(width, height, usable.w * density, usable.h * density), 1);
+    }
+    most_scale_ = std::clamp(scale, 1, kMaxPictureScale);
+    // Rounded up: with an odd factor on a density of 2 a half point would be lost otherwise.
+    SDL_SetWindowSize(window_, (width * most_scale_ + density - 1) / density,
+                      (height * most_scale_ + density - 1) / density);
+    // Placed for the 1x size, the larger window would reach past the display's edge.
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  }
+
+  // Places the picture in a (new) window surface. The plain window keeps the picture at the
+  // top-left at factor 1; a scaled one centres it at its factor, smaller only when the surface
+  // is too small for that, and paints the borders black.
+  void lay_out(SDL_Surface& surface) {
+    if (!scaled_) return;
+    const std::int32_t fit =
+        fitting_scale(presenter_.width(), presenter_.height(), surface.w, surface.h);
+    const std::int32_t scale = std::clamp(fit, 1, most_scale_);
+    layout_ = centred_layout(presenter_.width(), presenter_.height(), scale, surface.w, surface.h);
+    // The pointer comes in window coordinates; the surface's own width says how many of its
+    // pixels one of them spans (should a driver's surface not be the high-density drawable).
+    int points_w = 0, points_h = 0;
+    SDL_GetWindowSize(window_, &points_w, &points_h);
+    layout_.density =
+        points_w > 0 ? std::clamp((surface.w + points_w / 2) / points_w, 1, kMaxPictureScale) : 1;
+    if (std::int64_t{presenter_.width()} * scale < surface.w ||
+        std::int64_t{presenter_.height()} * scale < surface.h) {
+      clear_surface(surface);
+      whole_window_ = true;
+    }
   }
 
   void close_window() {
@@ -220,7 +306,8 @@ class SdlBackend final : public Backend, private PresentTarget {
   DirectRows direct_rows(std::int32_t width, std::int32_t height) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return {};
-    DirectRows rows = surface_rows(*surface, width, height);
+    if (surface != surface_) lay_out(*surface);
+    DirectRows rows = surface_rows(*surface, width, height, layout_);
     if (rows.base != nullptr && surface != surface_) {
       surface_ = surface;  // a new surface holds nothing yet
       rows.fresh = true;
@@ -234,16 +321,21 @@ class SdlBackend final : public Backend, private PresentTarget {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
     if (rgb == nullptr) {
-      span_rects(changed, presenter_.width(), rects_);
+      span_rects(changed, presenter_.width(), rects_, layout_);
     } else {
       const RowSpan all{0, presenter_.height() - 1};
       if (surface != surface_) {
+        lay_out(*surface);
         surface_ = surface;  // a new surface holds nothing yet
         changed = std::span<const RowSpan>(&all, 1);
       }
       if (!copy_rows_to_surface(*surface, rgb, presenter_.width(), presenter_.height(), changed,
-                                rects_))
+                                rects_, layout_))
         return;
+    }
+    if (whole_window_) {
+      whole_window_ = false;  // the borders were painted as well
+      rects_.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
     }
     if (!rects_.empty()) {
       SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
@@ -304,7 +396,7 @@ class SdlBackend final : public Backend, private PresentTarget {
       ++pending_begin_;
     }
     pointer_.grabbed = SDL_GetWindowGrab(window_) == SDL_TRUE;
-    rt.mouse = mouse_reading(pointer_, rt.width, rt.height);
+    rt.mouse = mouse_reading(pointer_, rt.width, rt.height, layout_);
   }
 
   void handle_event(Runtime& rt, const SDL_Event& event) {
@@ -385,6 +477,10 @@ class SdlBackend final : public Backend, private PresentTarget {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the surface last drawn into
   Presenter presenter_;
+  bool scaled_ = false;          // a factor or full screen was asked for
+  std::int32_t most_scale_ = 1;  // the factor asked for, or the largest allowed
+  PictureLayout layout_;         // where the picture lies in the surface
+  bool whole_window_ = false;    // the next update sends the borders too
   std::vector<SDL_Rect> rects_;
   bool refresh_window_ = false;
   PointerFacts pointer_;

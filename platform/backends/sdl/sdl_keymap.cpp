@@ -1,3 +1,5 @@
+// SDL's input in the runtime's terms. In order: the extended-code tables; key_press_code;
+// typed text to code page 437; the mouse reading.
 #include "platform/backends/sdl/sdl_keymap.h"
 
 #include "platform/code_page_437.h"
@@ -232,11 +234,12 @@ std::int32_t mouse_button_bits(std::uint32_t sdl_mask) {
   return bits;
 }
 
-MouseState mouse_reading(const PointerFacts& facts, std::int32_t width, std::int32_t height) {
-  const bool inside = facts.entered && facts.focused && facts.x >= 0 && facts.y >= 0 &&
-                      facts.x < width && facts.y < height;
-  if (!inside) return kMouseAway;
-  return MouseState{facts.x, facts.y, facts.wheel, mouse_button_bits(facts.sdl_buttons),
+MouseState mouse_reading(const PointerFacts& facts, std::int32_t width, std::int32_t height,
+                         const PictureLayout& layout) {
+  if (!facts.entered || !facts.focused) return kMouseAway;
+  const std::optional<ScreenPoint> at = screen_point(layout, width, height, facts.x, facts.y);
+  if (!at) return kMouseAway;
+  return MouseState{at->x, at->y, facts.wheel, mouse_button_bits(facts.sdl_buttons),
                     facts.grabbed ? 1 : 0};
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/picture_layout.h"
 #include "platform/types.h"
 
 namespace fp {
@@ -35,15 +36,17 @@ std::int32_t mouse_button_bits(std::uint32_t sdl_mask);
 struct PointerFacts {
   bool entered = false;  // the pointer is over the window (enter seen, no leave since)
   bool focused = false;  // the window has the input focus
-  std::int32_t x = 0;    // last position, client pixels
+  std::int32_t x = 0;    // last position, in SDL's window coordinates
   std::int32_t y = 0;
   std::uint32_t sdl_buttons = 0;
   std::int32_t wheel = 0;  // steps so far, away from the user counting up
   bool grabbed = false;    // the pointer is confined to the window
 };
 
-// The reading get_mouse reports: all five -1 unless the pointer lies inside the width x height
-// client area and the window has the focus.
-MouseState mouse_reading(const PointerFacts& facts, std::int32_t width, std::int32_t height);
+// The reading get_mouse reports: all five -1 unless the pointer lies on the width x height
+// screen's picture (placed in the window by layout) and the window has the focus. x and y are
+// screen pixels, whatever the factor.
+MouseState mouse_reading(const PointerFacts& facts, std::int32_t width, std::int32_t height,
+                         const PictureLayout& layout = {});
 
 }  // namespace fp

@@ -1,0 +1,127 @@
+// The four subsystems include only downward (app -> widgets -> files -> platform), the
+// runtime's core includes no back-end, and only the back-ends see their platform's libraries.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <string_view>
+
+namespace fp::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder of a source file in the layout's terms: "app", "widgets", "files", "platform"
+// (the core, files directly in platform/ and platform/backends/), or "platform/backends/NAME"
+// for a back-end's own files.
+std::string folder_of(std::string_view path) {
+  constexpr std::string_view kBackends = "platform/backends/";
+  if (path.starts_with(kBackends)) {
+    const std::string_view rest = path.substr(kBackends.size());
+    const std::size_t slash = rest.find('/');
+    if (slash != std::string_view::npos)
+      return std::string(kBackends) + std::string(rest.substr(0, slash));
+    return "platform";  // the list of back-ends is the core's, beside them
+  }
+  return std::string(path.substr(0, path.find('/')));
+}
+
+// "" when the source file may include the header, else why not.
+std::string refusal(std::string_view file, std::string_view header, bool quoted) {
+  const std::string from = folder_of(file);
+  const bool in_backend = from.starts_with("platform/backends/");
+  if (!quoted) {
+    if (header.starts_with("SDL") && from != "platform/backends/sdl")
+      return "SDL is the sdl back-end's alone";
+    if (header == "png.h" && !in_backend) return "libpng is a back-end's";
+    return "";
+  }
+  const std::string to = folder_of(header);
+  if (to == from) return "";
+  if (to.starts_with("platform/backends/")) return "a back-end's files are its own";
+  // Each subsystem may include the ones below it.
+  constexpr std::array<std::string_view, 4> kOrder = {"platform", "files", "widgets", "app"};
+  const auto rank = [&](const std::string& folder) -> int {
+    if (folder.starts_with("platform")) return 0;
+    for (std::size_t i = 0; i < kOrder.size(); ++i)
+      if (kOrder[i] == folder) return static_cast<int>(i);
+    return -1;
+  };
+  const int f = rank(from);
+  const int t = rank(to);
+  if (t < 0) return "not a header of the program's";
+  if (t > f) return "includes upward";
+  if (in_backend && t != 0) return "a back-end sees only the runtime";
+  return "";
+}
+
+TEST(IncludeRules, TheRuleRefusesWhatCrossesALine) {
+  struct Case {
+    const char* file;
+    const char* header;
+    bool quoted;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"app/toolbar.cpp", "widgets/screen_rect.h", true, true},
+      {"widgets/list_box.cpp", "files/load_block.h", true, true},
+      {"files/load_block.cpp", "platform/runtime.h", true, true},
+      {"platform/screen.cpp", "platform/backend.h", true, true},
+      {"platform/backends/backend_list.cpp", "platform/backend.h", true, true},
+      {"platform/backends/sdl/sdl_backend.cpp", "platform/backends/sdl/sdl_keymap.h", true, true},
+      {"platform/backends/sdl/sdl_backend.cpp", "platform/presenter.h", true, true},
+      {"platform/backends/sdl/sdl_surface.h", "SDL.h", false, true},
+      {"platform/backends/headless/png_writer.cpp", "png.h", false, true},
+      {"widgets/list_box.cpp", "vector", false, true},
+      {"platform/screen.cpp", "platform/backends/sdl/sdl_surface.h", true, false},
+      {"platform/backends/backend_list.cpp", "platform/backends/headless/headless.h", true, false},
+      {"platform/backends/headless/headless.cpp", "platform/backends/sdl/sdl_keymap.h", true,
+       false},
+      {"platform/backends/sdl/sdl_backend.cpp", "files/load_block.h", true, false},
+      {"widgets/panel.cpp", "platform/backends/headless/headless.h", true, false},
+      {"widgets/panel.cpp", "app/toolbar.h", true, false},
+      {"files/bmp_reader.cpp", "widgets/panel.h", true, false},
+      {"platform/view.cpp", "files/cp1251.h", true, false},
+      {"app/main_loop.cpp", "tests/app/support.h", true, false},
+      {"app/main_loop.cpp", "SDL.h", false, false},
+      {"platform/input.cpp", "SDL_events.h", false, false},
+      {"platform/backends/headless/headless.cpp", "SDL.h", false, false},
+      {"files/file_bytes.cpp", "png.h", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " includes " + c.header);
+    EXPECT_EQ(refusal(c.file, c.header, c.quoted).empty(), c.allowed);
+  }
+}
+
+TEST(IncludeRules, EverySourceOfTheProgramKeepsThem) {
+  const fs::path root = FONTPICK_SOURCE_DIR;
+  const std::regex include_line(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+  std::size_t files = 0;
+  std::string broken;
+  for (const char* top : {"app", "widgets", "files", "platform"}) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / top)) {
+      const fs::path& path = entry.path();
+      if (!entry.is_regular_file() || (path.extension() != ".h" && path.extension() != ".cpp"))
+        continue;
+      ++files;
+      const std::string file = path.lexically_relative(root).generic_string();
+      std::ifstream in(path);
+      std::string line;
+      std::smatch m;
+      while (std::getline(in, line)) {
+        if (!std::regex_search(line, m, include_line)) continue;
+        const std::string why = refusal(file, m[2].str(), m[1].str() == "\"");
+        if (!why.empty()) broken += file + ": " + m[2].str() + " (" + why + ")\n";
+      }
+    }
+  }
+  EXPECT_GT(files, 0u) << "no sources under " << root;
+  EXPECT_EQ(broken, "");
+}
+
+}  // namespace
+}  // namespace fp::test
