@@ -336,14 +336,20 @@ def toolbar_state(lit1, lit2):
     return {BUTTON1: CYAN if lit1 else BLACK, BUTTON2: CYAN if lit2 else BLACK}
 
 
-def expect_exit_status_zero(s):
-    s.key("Escape")
+def expect_exit(s, expected_status, after):
+    """The program ends within 5 s of what `after` names, with expected_status."""
     try:
         status = s.app.wait(timeout=5)
     except subprocess.TimeoutExpired:
-        raise Failure("Esc on the main screen did not end the program")
-    if status != 0:
-        raise Failure("exit status %d, expected 0" % status)
+        raise Failure("the program still ran 5 s after %s" % after)
+    # A negative status is a signal: SIGABRT, for one, and a core file where core dumps are on.
+    if status != expected_status:
+        raise Failure("exit status %d after %s, expected %d" % (status, after, expected_status))
+
+
+def expect_exit_status_zero(s):
+    s.key("Escape")
+    expect_exit(s, 0, "Esc on the main screen")
     output = s.console_output()
     if output:
         raise Failure("the program wrote to the console: %r" % output[:200])
@@ -449,21 +455,11 @@ def scenario_dialog(s):
 
 def expect_lost_display(s, sig):
     """Killing the X server under the program ends it at once with one line and status 1."""
-    display = s.env["DISPLAY"]
     s.xvfb.send_signal(sig)
-    try:
-        status = s.app.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        raise Failure("the program still ran 5 s after its X server was killed")
-    # A negative status is a signal: SIGABRT, and a core file where core dumps are on.
-    if status != 1:
-        raise Failure("exit status %d after the display was lost, expected 1" % status)
-    s.stdout.seek(0)
-    s.stderr.seek(0)
-    out, err = s.stdout.read(), s.stderr.read()
-    expected = ("fontpick: lost the connection to display %s\n" % display).encode()
-    if out or err != expected:
-        raise Failure("console output %r / %r, expected only %r on stderr" % (out, err, expected))
+    expect_exit(s, 1, "its X server was killed")
+    expected = ("fontpick: lost the connection to display %s\n" % s.env["DISPLAY"]).encode()
+    if s.console_output() != expected:
+        raise Failure("console output %r, expected %r" % (s.console_output(), expected))
 
 
 def scenario_lost_display(s, sig):
