@@ -4,20 +4,21 @@
 //   fontpick_input_flood WINDOW_ID SECONDS [EVENTS_PER_SECOND]
 //
 // For SECONDS it sends, as fast as the server takes them (or at about EVENTS_PER_SECOND),
-// pointer motions that alternate
-// between the first toolbar button and the work area, each followed by a press and release of
-// "a" (ignored on the main screen), with a round trip every 150 requests. A second connection
+// pointer motions to the first toolbar button or the work area, picked at random, each
+// followed by a press and release of "a" (ignored on the main screen), with a round trip every
+// 150 requests. A second connection
 // meanwhile reads pixel (1, 1), which changes each time the window presents another hover
-// state. The last motion puts the pointer on the button. Prints, one "name value" a line: the
-// events sent and their rate, the changes seen and the longest time without one during the
-// flood, and how long after the flood the window showed the button lit (the latest pointer
-// position), or "latest_shown_ms timeout".
+// state. The last motion puts the pointer on the second button, where no other went. Prints,
+// one "name value" a line: the events sent and their rate, the changes seen and the longest time
+// without one during the flood, and how long after the flood the window showed the second
+// button lit (the latest pointer position), or "latest_shown_ms timeout".
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -48,9 +49,10 @@ int run(const char* window_id, double seconds, double rate) {
   const auto start = Clock::now();
   long events = 0;
   int requests = 0;
-  bool on_button = false;
+  // At random rather than in turn: with strict turns every step could end on the same one.
+  std::mt19937 random(1);
   while (ms_between(start, Clock::now()) < seconds * 1000) {
-    on_button = !on_button;
+    const bool on_button = (random() & 1) != 0;
     sender.move(on_button ? 10 : 300, on_button ? 10 : 300);
     sender.key(XK_a, true);
     sender.key(XK_a, false);
@@ -65,7 +67,7 @@ int run(const char* window_id, double seconds, double rate) {
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ahead_ms));
     }
   }
-  sender.move(10, 10);
+  sender.move(100, 10);  // on the second button, where no motion of the flood went
   sender.sync();
   const auto end = Clock::now();
   flooding.store(false);
@@ -83,7 +85,7 @@ int run(const char* window_id, double seconds, double rate) {
               events / (flood_ms / 1000), changes.size(), longest_gap);
 
   for (;;) {
-    const std::int64_t colour = watcher.pixel(1, 1);
+    const std::int64_t colour = watcher.pixel(75, 1);
     if (colour == kCyan) {
       std::printf("latest_shown_ms %.1f\n", ms_between(end, Clock::now()));
       break;

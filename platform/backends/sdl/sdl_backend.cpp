@@ -31,8 +31,8 @@ constexpr std::chrono::milliseconds kPresentPeriod{10};
 // for the next step. Far more than a person can make (a 1000 Hz mouse gives 10 a step), and it
 // bounds how long a flood of input holds the frame lock, so the program always gets it back.
 constexpr std::size_t kMaxEventsPerStep = 1024;
-// On x11, at most this many input events reach SDL's pump in a step (each becomes at most two
-// SDL events: a key press and its text); the rest are held back (X11Connection).
+// On x11, at most this many input events reach SDL's pump in a step; the rest are held back
+// (X11Connection).
 constexpr std::size_t kMaxXEventsPerStep = kMaxEventsPerStep / 2;
 // SDL's x11 driver finishes some work a while after the event that started it (a focus change
 // takes effect 200 ms later), on a later pump: for this long after input, every step pumps.
@@ -126,7 +126,11 @@ class SdlBackend final : public Backend, private PresentTarget {
     auto next = Clock::now();
     while (!stopping_.load()) {
       budget_ = kMaxEventsPerStep;
-      const std::size_t released = x11_.start_step(kMaxXEventsPerStep);
+      // While SDL's queue still holds a step's worth, no more X events go in: it would fill
+      // up (it holds 65535) and drop the newest, the latest pointer position among them.
+      const bool sdl_has_room = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT,
+                                               SDL_LASTEVENT) < static_cast<int>(kMaxEventsPerStep);
+      const std::size_t released = x11_.start_step(sdl_has_room ? kMaxXEventsPerStep : 0);
       // SDL's pump runs outside the frame lock: however long it takes, the program goes on
       // drawing and reading its input. On x11 a quiet connection needs no pump.
       if (!x11_.valid() || released > 0 || Clock::now() - last_input_ < kPumpAfterInput)
