@@ -132,6 +132,21 @@ void present(benchmark::State& state, const std::vector<std::uint8_t>& frame, Ch
   }
 }
 
+// Idle on the main screen: ten main-loop frames (10 ms of them) and the step that presents
+// them, as the program marks its rows. With frame/main_loop it gives the idle step's cost.
+void idle_period(benchmark::State& state) {
+  open_program_screen();
+  const MainScreen screen = start_main_screen();
+  NullTarget target;
+  Presenter presenter;
+  main_loop_frame(screen);
+  presenter.step(runtime(), target);
+  for (auto _ : state) {
+    for (int frame = 0; frame < 10; ++frame) main_loop_frame(screen);
+    presenter.step(runtime(), target);
+  }
+}
+
 void memcmp_frame(benchmark::State& state, const std::vector<std::uint8_t>& frame) {
   const std::vector<std::uint8_t> shown = frame;
   for (auto _ : state) {
@@ -197,6 +212,7 @@ void register_present(const Frames& f) {
     }
   }
   benchmark::RegisterBenchmark("present/memcmp_frame", memcmp_frame, f.dialog);
+  benchmark::RegisterBenchmark("present/null_target/idle_period", idle_period);
   benchmark::RegisterBenchmark("present/driver_update_full", driver_update, kHeight)->UseRealTime();
   benchmark::RegisterBenchmark("present/driver_update_band16", driver_update, 16)->UseRealTime();
   benchmark::RegisterBenchmark("present/driver_write_and_update_full", driver_write_and_update)

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -84,6 +85,37 @@ void dialog_floor(benchmark::State& state, const char* file) {
   }
 }
 
+// The dialog previewing the BMP sample padded with a hole to size bytes (a sparse file in a
+// scratch directory): what a frame costs should not grow with the file.
+void dialog_long_bmp(benchmark::State& state, std::uint64_t size) {
+  open_program_screen();
+  char scratch[] = "/tmp/fpbenchXXXXXX";
+  if (mkdtemp(scratch) == nullptr) {
+    state.SkipWithError("no scratch directory");
+    return;
+  }
+  const std::string path = std::string(scratch) + "/l.bmp";
+  std::vector<std::uint8_t> sample(64 * 1024);
+  const int in = open(kBmpSample, O_RDONLY);
+  const ssize_t got = in < 0 ? -1 : read(in, sample.data(), sample.size());
+  if (in >= 0) close(in);
+  const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const bool written = got > 0 && out >= 0 && write(out, sample.data(), got) == got &&
+                       ftruncate(out, static_cast<off_t>(size)) == 0;
+  if (out >= 0) close(out);
+  if (written) {
+    const MainScreen screen = start_main_screen();
+    main_loop_frame(screen);
+    Dialog d = open_dialog();
+    d.text = path;
+    for (auto _ : state) dialog_frame(d);
+  } else {
+    state.SkipWithError("cannot write the long file");
+  }
+  unlink(path.c_str());
+  rmdir(scratch);
+}
+
 // Primitives on the open screen, no view: absolute pixels.
 void filled_box(benchmark::State& state) {
   open_program_screen();
@@ -148,6 +180,8 @@ void register_program(const Frames&) {
   benchmark::RegisterBenchmark("floor/dialog_block", dialog_floor, kBlockSample);
   benchmark::RegisterBenchmark("frame/dialog_bmp", dialog, kBmpSample);
   benchmark::RegisterBenchmark("floor/dialog_bmp", dialog_floor, kBmpSample);
+  benchmark::RegisterBenchmark("frame/dialog_bmp_64mib", dialog_long_bmp, std::uint64_t{64} << 20);
+  benchmark::RegisterBenchmark("frame/dialog_bmp_1gib", dialog_long_bmp, std::uint64_t{1} << 30);
   benchmark::RegisterBenchmark("draw/filled_box_380x300", filled_box);
   benchmark::RegisterBenchmark("floor/memset_380x300", filled_box_floor);
   benchmark::RegisterBenchmark("draw/text_50_cells", text);

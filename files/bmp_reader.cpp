@@ -16,12 +16,15 @@ namespace fp {
 namespace {
 
 constexpr std::uint64_t kFileHeaderSize = 14;
+// The file header and the longest info header the reader looks into (up to the alpha mask).
+constexpr std::size_t kHeaderBytes = 70;
 constexpr std::uint32_t kCompressionNone = 0;
 constexpr std::uint32_t kCompressionRle8 = 1;
 constexpr std::uint32_t kCompressionRle4 = 2;
 constexpr std::uint32_t kCompressionBitfields = 3;
 
-// Little-endian reads that fail, rather than read past the end, when the file is too short.
+// Little-endian reads of the header bytes that fail, rather than read past the end, when the
+// file is too short.
 class Reader {
  public:
   explicit Reader(std::span<const std::uint8_t> file) : file_(file) {}
@@ -45,12 +48,6 @@ class Reader {
     out = static_cast<std::int32_t>(u);
     return true;
   }
-  // The byte at offset, or fallback past the end.
-  std::uint8_t byte_or(std::uint64_t offset, std::uint8_t fallback) const {
-    return offset < file_.size() ? file_[offset] : fallback;
-  }
-  std::uint64_t size() const { return file_.size(); }
-  const std::uint8_t* at(std::uint64_t offset) const { return file_.data() + offset; }
 
  private:
   std::span<const std::uint8_t> file_;
@@ -147,55 +144,126 @@ std::uint8_t pixel_of(const std::uint8_t* row, std::uint64_t x, std::uint32_t bi
   }
 }
 
-// Uncompressed rows, in file order; only the rows that land in the Image are looked at, so a
-// huge height on a small file costs nothing.
-std::int32_t read_rows(const Reader& in, const BmpHeader& h, std::uint64_t offset,
+// Bytes of the pixels [0, count) of a row at bits per pixel.
+std::uint64_t bytes_for(std::uint64_t count, std::uint32_t bits) {
+  return (count * bits + 7) / 8;
+}
+
+// Landing rows that lie this close together in the file are fetched in one request.
+constexpr std::size_t kRowBatchBytes = 64 * 1024;
+
+// Uncompressed rows, in file order. Only the rows that land in the Image are fetched, and of
+// each only the bytes of its clipped columns: a huge picture or a long file costs no more than
+// the preview's rows.
+std::int32_t read_rows(ByteSource& in, const BmpHeader& h, std::uint64_t offset,
                        const Target& target) {
   const auto height = static_cast<std::uint64_t>(h.height < 0 ? -h.height : h.height);
   const std::uint64_t row_bytes = (static_cast<std::uint64_t>(h.width) * h.bits + 31) / 32 * 4;
   const std::uint64_t available = in.size() > offset ? in.size() - offset : 0;
   const std::uint64_t whole_rows = available / row_bytes;  // rows the file holds completely
   const bool top_down = h.height < 0;
+  const std::uint64_t need = bytes_for(target.columns, h.bits);
+  const auto file_row_of = [&](std::uint64_t y) { return top_down ? y : height - 1 - y; };
+
+  // The landing rows the file holds lie in one band of file rows.
+  std::uint64_t band_first = 0;
+  std::uint64_t band_last = 0;
+  bool band = false;
   for (std::uint64_t y = 0; y < target.rows; ++y) {
-    const std::uint64_t file_row = top_down ? y : height - 1 - y;
+    const std::uint64_t file_row = file_row_of(y);
+    if (file_row >= whole_rows) continue;
+    band_first = band ? std::min(band_first, file_row) : file_row;
+    band_last = band ? std::max(band_last, file_row) : file_row;
+    band = true;
+  }
+  std::span<const std::uint8_t> batch;
+  if (band && need > 0 && (band_last - band_first) * row_bytes + need <= kRowBatchBytes) {
+    batch = in.read(offset + band_first * row_bytes,
+                    static_cast<std::size_t>((band_last - band_first) * row_bytes + need));
+  } else {
+    band = false;
+  }
+
+  bool missing = whole_rows < height;
+  for (std::uint64_t y = 0; y < target.rows; ++y) {
+    const std::uint64_t file_row = file_row_of(y);
     if (file_row >= whole_rows) continue;  // past the end of the file: never read
-    const std::uint8_t* src = in.at(offset + file_row * row_bytes);
     const std::span<std::uint8_t> dst = target.row(y);
-    if (h.bits == 8) {
-      // One index per byte, as the Image holds them: a row is a plain copy.
-      if (!dst.empty()) std::memmove(dst.data(), src, dst.size());
+    if (dst.empty()) continue;
+    const std::uint64_t count = bytes_for(dst.size(), h.bits);
+    std::span<const std::uint8_t> src;
+    if (band) {
+      const std::uint64_t at = (file_row - band_first) * row_bytes;
+      if (at < batch.size()) src = batch.subspan(static_cast<std::size_t>(at));
+    } else {
+      src = in.read(offset + file_row * row_bytes, static_cast<std::size_t>(count));
+    }
+    if (src.size() < count) {  // the file shrank while it was read
+      missing = true;
       continue;
     }
-    for (std::uint64_t x = 0; x < dst.size(); ++x) dst[x] = pixel_of(src, x, h.bits);
+    if (h.bits == 8) {
+      // One index per byte, as the Image holds them: a row is a plain copy.
+      std::memmove(dst.data(), src.data(), dst.size());
+      continue;
+    }
+    for (std::uint64_t x = 0; x < dst.size(); ++x) dst[x] = pixel_of(src.data(), x, h.bits);
   }
-  return whole_rows >= height ? kResultOk : kResultBadFile;
+  return missing ? kResultBadFile : kResultOk;
 }
 
+// Run-length data, fetched forward in chunks.
+class RunStream {
+ public:
+  explicit RunStream(ByteSource& in) : in_(in) {}
+  // count bytes at pos, or null where the file ends first.
+  const std::uint8_t* at(std::uint64_t pos, std::size_t count) {
+    if (pos < start_ || pos - start_ > chunk_.size() || count > chunk_.size() - (pos - start_)) {
+      start_ = pos;
+      chunk_ = in_.read(pos, std::max(count, kChunk));
+      if (chunk_.size() < count) return nullptr;
+    }
+    return chunk_.data() + (pos - start_);
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 16 * 1024;
+  ByteSource& in_;
+  std::uint64_t start_ = 0;
+  std::span<const std::uint8_t> chunk_;
+};
+
 // Run-length data (bottom-up only). Runs are cut at the picture's right edge and moves past the
-// picture end the decoding; pixels land only where the Image takes them.
-std::int32_t read_rle(const Reader& in, const BmpHeader& h, std::uint64_t offset,
+// picture end the decoding; pixels land only where the Image takes them, so a run costs at most
+// what it writes. The data must be decoded in order from its start: at most
+// kMaxRunLengthBytes of it are decoded in one load, and a picture whose data goes on past that
+// counts as cut there (result 3, the rows decoded so far stay), as a file ending early would.
+std::int32_t read_rle(ByteSource& in_source, const BmpHeader& h, std::uint64_t offset,
                       const Target& target) {
+  RunStream in(in_source);
   const auto width = static_cast<std::uint64_t>(h.width);
   const auto height = static_cast<std::uint64_t>(h.height);
   const bool four_bit = h.compression == kCompressionRle4;
   std::uint64_t x = 0;
   std::uint64_t file_row = 0;  // 0 is the bottom row
   std::uint64_t pos = offset;
-  const auto put = [&](std::uint64_t px, std::uint8_t value) {
-    if (px >= width) return;
-    const std::span<std::uint8_t> dst = target.row(height - 1 - file_row);
-    if (px < dst.size()) dst[px] = value;
-  };
   while (file_row < height) {
-    if (!in.has(pos, 2)) return kResultBadFile;
-    const std::uint8_t count = *in.at(pos);
-    const std::uint8_t value = *in.at(pos + 1);
+    if (pos - offset >= kMaxRunLengthBytes) return kResultBadFile;
+    const std::uint8_t* op = in.at(pos, 2);
+    if (op == nullptr) return kResultBadFile;
+    const std::uint8_t count = op[0];
+    const std::uint8_t value = op[1];
     pos += 2;
+    // Pixels x .. end - 1 of this op that land: inside the picture's width and the Image's row.
+    const std::span<std::uint8_t> dst = target.row(height - 1 - file_row);
+    const auto landing_end = [&](std::uint64_t n) {
+      return std::min(std::min(x + n, std::max(x, width)), std::uint64_t{dst.size()});
+    };
     if (count > 0) {  // a run of count pixels
-      const std::uint64_t end = std::min(x + count, std::max(x, width));
+      const std::uint64_t end = landing_end(count);
       for (std::uint64_t px = x; px < end; ++px) {
         const std::uint64_t i = px - x;
-        put(px, four_bit ? ((i % 2) ? value & 0x0F : value >> 4) : value);
+        dst[px] = four_bit ? ((i % 2) ? value & 0x0F : value >> 4) : value;
       }
       x += count;
       continue;
@@ -206,18 +274,19 @@ std::int32_t read_rle(const Reader& in, const BmpHeader& h, std::uint64_t offset
     } else if (value == 1) {  // end of picture
       return kResultOk;
     } else if (value == 2) {  // move right and up
-      if (!in.has(pos, 2)) return kResultBadFile;
-      x += *in.at(pos);
-      file_row += *in.at(pos + 1);
+      const std::uint8_t* move = in.at(pos, 2);
+      if (move == nullptr) return kResultBadFile;
+      x += move[0];
+      file_row += move[1];
       pos += 2;
     } else {  // value literal pixels, padded to an even byte count
       const std::uint64_t bytes = four_bit ? (value + 1) / 2 : value;
-      if (!in.has(pos, bytes)) return kResultBadFile;
-      const std::uint8_t* src = in.at(pos);
-      const std::uint64_t end = std::min(x + value, std::max(x, width));
+      const std::uint8_t* src = in.at(pos, static_cast<std::size_t>(bytes));
+      if (src == nullptr) return kResultBadFile;
+      const std::uint64_t end = landing_end(value);
       for (std::uint64_t px = x; px < end; ++px) {
         const std::uint64_t i = px - x;
-        put(px, four_bit ? ((i % 2) ? src[i / 2] & 0x0F : src[i / 2] >> 4) : src[i]);
+        dst[px] = four_bit ? ((i % 2) ? src[i / 2] & 0x0F : src[i / 2] >> 4) : src[i];
       }
       x += value;
       pos += (bytes + 1) / 2 * 2;
@@ -228,11 +297,16 @@ std::int32_t read_rle(const Reader& in, const BmpHeader& h, std::uint64_t offset
 
 }  // namespace
 
-std::int32_t read_bmp(std::span<const std::uint8_t> file, Image& destination, Palette* palette) {
+std::int32_t read_bmp(ByteSource& source, Image& destination, Palette* palette) {
   Runtime& rt = runtime();
   if (!rt.screen_open) return kResultCannot;
 
-  const Reader in(file);
+  // Every header field lies in the first kHeaderBytes; copied, since the source's bytes last
+  // only until its next read.
+  std::array<std::uint8_t, kHeaderBytes> head_bytes{};
+  const std::span<const std::uint8_t> head_read = source.read(0, kHeaderBytes);
+  std::copy(head_read.begin(), head_read.end(), head_bytes.begin());
+  const Reader in(std::span<const std::uint8_t>(head_bytes.data(), head_read.size()));
   BmpHeader h;
   if (!parse_header(in, h)) return kResultBadFile;
   if (const std::int32_t r = check_header(h); r != kResultOk) return r;
@@ -248,9 +322,21 @@ std::int32_t read_bmp(std::span<const std::uint8_t> file, Image& destination, Pa
 
   // Every entry the bit count allows is read; bytes past the end of the file read as 255.
   std::array<Rgb, 256> colours{};
-  for (std::uint64_t i = 0; i < entries; ++i) {
-    const std::uint64_t at = palette_offset + i * h.entry_size;
-    colours[i] = Rgb{in.byte_or(at + 2, 255), in.byte_or(at + 1, 255), in.byte_or(at, 255)};
+  {
+    const std::span<const std::uint8_t> table =
+        source.read(palette_offset, static_cast<std::size_t>(entries * h.entry_size));
+    // Entries wholly in the file, then the one the file may cut and those past its end.
+    const std::uint64_t whole = std::min<std::uint64_t>(entries, table.size() / h.entry_size);
+    const std::uint8_t* entry = table.data();
+    for (std::uint64_t i = 0; i < whole; ++i, entry += h.entry_size)
+      colours[i] = Rgb{entry[2], entry[1], entry[0]};
+    const auto byte_or_white = [&](std::uint64_t at) -> std::uint8_t {
+      return at < table.size() ? table[static_cast<std::size_t>(at)] : 255;
+    };
+    for (std::uint64_t i = whole; i < entries; ++i) {
+      const std::uint64_t at = i * h.entry_size;
+      colours[i] = Rgb{byte_or_white(at + 2), byte_or_white(at + 1), byte_or_white(at)};
+    }
   }
 
   const auto height = static_cast<std::uint64_t>(h.height < 0 ? -h.height : h.height);
@@ -265,8 +351,13 @@ std::int32_t read_bmp(std::span<const std::uint8_t> file, Image& destination, Pa
     set_palette_entries(0, used);
 
   if (h.compression == kCompressionRle8 || h.compression == kCompressionRle4)
-    return read_rle(in, h, pixel_offset, target);
-  return read_rows(in, h, pixel_offset, target);
+    return read_rle(source, h, pixel_offset, target);
+  return read_rows(source, h, pixel_offset, target);
+}
+
+std::int32_t read_bmp(std::span<const std::uint8_t> file, Image& destination, Palette* palette) {
+  MemorySource source(file);
+  return read_bmp(source, destination, palette);
 }
 
 }  // namespace fp

@@ -1,17 +1,27 @@
-// BMP decoding over bytes already in memory into an Image (shared by load_block, tests and
-// fuzzers). Nothing outside the Image's real buffer is read or written.
+// BMP decoding into an Image, from a file read by offset (load_block) or from bytes already in
+// memory (tests and fuzzers). Nothing outside the Image's real buffer is read or written, and
+// what a load reads is bounded whatever the file's size: the headers, the colour table and the
+// rows that land, or for run-length data at most kMaxRunLengthBytes.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "files/byte_source.h"
 #include "platform/image.h"
 #include "platform/types.h"
 
 namespace fp {
 
+// Run-length data is decoded in order from its start, so a long one is cut: past this many
+// bytes of it the picture counts as ending there (result 3), as a file ending early would. A
+// 512-pixel picture takes at most 516 bytes a row even stored as literals, so this is about 500
+// rows of one.
+inline constexpr std::uint64_t kMaxRunLengthBytes = 256 * 1024;
+
 // palette: null makes the file's colours the screen palette's entries 0..2^bits-1 (under the
 // frame lock, all 256 sent to the display); otherwise they are written there.
+std::int32_t read_bmp(ByteSource& file, Image& destination, Palette* palette);
 std::int32_t read_bmp(std::span<const std::uint8_t> file, Image& destination, Palette* palette);
 
 }  // namespace fp

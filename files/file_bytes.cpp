@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 namespace fp {
 
@@ -41,27 +42,44 @@ std::int32_t RegularFile::open(const std::string& name) {
 
 bool RegularFile::read_up_to(std::vector<std::uint8_t>& out, std::size_t max_total) {
   if (fd_ < 0) return false;
-  constexpr std::size_t kStep = 64 * 1024;
-  while (out.size() < max_total) {
-    const std::size_t have = out.size();
-    // Ask for what fstat promised (one byte more, to see the end), at least a step: a huge
-    // limit on a small file allocates little, and a large file is read in one request.
-    const std::uint64_t promised = size_hint_ > have ? size_hint_ - have + 1 : 1;
-    const std::size_t want = static_cast<std::size_t>(
-        std::min<std::uint64_t>(max_total - have, std::max<std::uint64_t>(promised, kStep)));
-    out.resize(have + want);
-    const ssize_t got = ::read(fd_, out.data() + have, want);
+  if (out.size() >= max_total) return true;
+  // One request for what fstat promised, cut to the limit: the file is taken at that size, and
+  // a regular file gives fewer bytes only at its end, so no second request is needed to see
+  // the end. A file that reports no size (as /proc files do) is read until a read returns
+  // nothing.
+  const std::size_t have = out.size();
+  const std::uint64_t promised = size_hint_ > have ? size_hint_ - have : 0;
+  std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(max_total - have, promised));
+  if (want == 0) want = std::min<std::size_t>(max_total - have, 4096);
+  for (;;) {
+    const std::size_t at = out.size();
+    out.resize(at + want);
+    const ssize_t got = ::read(fd_, out.data() + at, want);
     if (got < 0 && errno == EINTR) {
-      out.resize(have);
+      out.resize(at);
       continue;
     }
     if (got <= 0) {
-      out.resize(have);
+      out.resize(at);
       return got == 0;
     }
-    out.resize(have + static_cast<std::size_t>(got));
+    out.resize(at + static_cast<std::size_t>(got));
+    if (out.size() >= max_total) return true;
+    if (size_hint_ > 0 && (static_cast<std::size_t>(got) < want || out.size() >= size_hint_))
+      return true;
+    want = std::min<std::size_t>(max_total - out.size(), 64 * 1024);
   }
-  return true;
+}
+
+std::int64_t RegularFile::read_at(std::uint64_t offset, std::span<std::uint8_t> out) {
+  if (fd_ < 0) return -1;
+  if (out.empty()) return 0;
+  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return 0;
+  for (;;) {
+    const ssize_t got = ::pread(fd_, out.data(), out.size(), static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    return got;
+  }
 }
 
 std::int32_t read_file_bytes(const std::string& name, std::size_t max_bytes,

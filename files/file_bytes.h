@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace fp {
 // The longest name load_block uses; longer names are cut to their first kMaxNameLength bytes.
 inline constexpr std::size_t kMaxNameLength = 259;
 
-// One open regular file, read forward in bounded steps, closed when it goes away.
+// One open regular file, read in bounded steps, closed when it goes away.
 class RegularFile {
  public:
   RegularFile() = default;
@@ -29,6 +30,14 @@ class RegularFile {
   // Appends the file's next bytes to out until out holds max_total bytes or the file ends.
   // false on a read error (out then holds what was read before it).
   bool read_up_to(std::vector<std::uint8_t>& out, std::size_t max_total);
+
+  // Reads up to out.size() bytes from offset into out, without moving the read position, in
+  // one request: a regular file returns fewer bytes only where it ends. The count read, or
+  // -1 on a read error.
+  std::int64_t read_at(std::uint64_t offset, std::span<std::uint8_t> out);
+
+  // The size fstat saw when the file was opened.
+  std::uint64_t size_hint() const { return size_hint_; }
 
  private:
   int fd_ = -1;

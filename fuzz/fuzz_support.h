@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -37,7 +38,12 @@ inline void fresh_screen() {
     open_screen(640, 480, 8, 1, true, 0);
   }
   Runtime& rt = runtime();
-  std::memset(rt.pixels.data(), 0, rt.pixels.size());
+  {
+    std::lock_guard lock(rt.frame_mutex);
+    std::memset(rt.pixels.data(), 0, rt.pixels.size());
+    // Written outside the drawing operations: what the rows are known to hold is gone.
+    mark_rows_changed(rt, 0, rt.height - 1);
+  }
   rt.palette = default_palette();
   rt.palette_changed = false;  // set again only by a palette write
   reset_window();

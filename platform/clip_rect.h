@@ -49,4 +49,29 @@ inline void fill_span(Runtime& rt, std::int64_t y, std::int64_t x1, std::int64_t
   std::memset(&pixel_at(rt, x1, y), colour, static_cast<std::size_t>(x2 - x1 + 1));
 }
 
+// Fills columns x1..x2 of rows y1..y2, already clipped to the screen, and marks the rows it
+// writes. A row known to hold the colour alone already is neither written nor marked.
+inline void fill_rows(Runtime& rt, std::int64_t y1, std::int64_t y2, std::int64_t x1,
+                      std::int64_t x2, std::uint8_t colour) {
+  if (x1 > x2 || y1 > y2) return;
+  if (static_cast<std::uint64_t>(y2) >= rt.row_changed.size() ||
+      static_cast<std::uint64_t>(y2) >= rt.row_one_colour.size()) {
+    // Row records shorter than the screen (a runtime set up by hand): fill without them.
+    for (std::int64_t y = y1; y <= y2; ++y) fill_span(rt, y, x1, x2, colour);
+    mark_rows_changed(rt, static_cast<std::int32_t>(y1), static_cast<std::int32_t>(y2));
+    return;
+  }
+  const bool whole_row = x1 == 0 && x2 == std::int64_t{rt.width} - 1;
+  const std::int16_t after = whole_row ? std::int16_t{colour} : kNoOneColour;
+  std::uint8_t* const marks = rt.row_changed.data();
+  std::int16_t* const colours = rt.row_one_colour.data();
+  for (std::int64_t y = y1; y <= y2; ++y) {
+    const auto row = static_cast<std::size_t>(y);
+    if (colours[row] == colour) continue;
+    fill_span(rt, y, x1, x2, colour);
+    marks[row] = kRowDrawn | kRowMarked;
+    colours[row] = after;
+  }
+}
+
 }  // namespace fp

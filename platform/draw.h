@@ -1,7 +1,6 @@
 // Lines, boxes, text and circles on the screen, clipped to the view.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -22,7 +21,8 @@ void draw_line(double x1, double y1, double x2, double y2, std::int32_t colour, 
 void draw_text(double x, double y, const std::string& text, OptColour colour);
 
 // 2 pi as draw_circle compares it: the single-precision value with bit pattern 0x40C90FDC.
-inline constexpr float kFullCircle = std::bit_cast<float>(0x40C90FDCu);
+// The builtin: the browser build's standard library predates std::bit_cast.
+inline constexpr float kFullCircle = __builtin_bit_cast(float, 0x40C90FDCu);
 
 // Centre mapped like any point; under a logical window the radius is multiplied by the scale.
 // start 0 with end kFullCircle draws the whole figure; other angles draw an arc (or a pie when

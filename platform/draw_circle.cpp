@@ -87,7 +87,7 @@ void draw_circle(double x, double y, double radius, std::int32_t colour, double 
   Runtime& rt = runtime();
   std::lock_guard lock(rt.frame_mutex);
   if (!rt.screen_open) return;
-  const PixelPoint centre = map_point(x, y);
+  const PixelPoint centre = map_point_held(rt, x, y);
   const double rx = std::abs(radius * window_scale_x());
   const double ry = std::abs(rx * aspect);
   if (std::isnan(rx) || std::isnan(ry)) return;

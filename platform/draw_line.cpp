@@ -62,6 +62,15 @@ void plot_line(Runtime& rt, const ClipRect& clip, std::int64_t ax, std::int64_t 
     const std::int64_t stride = major_step * (x_major ? 1 : std::int64_t{rt.width});
     const std::int64_t base =
         x_major ? minor_start * rt.width + m_first : m_first * rt.width + minor_start;
+    if (style == kSolid) {
+      // A solid column (every box's sides): the rows it covers are known without a look at
+      // each pixel, and the loop keeps its pointer in a register.
+      std::uint8_t* const pixels = rt.pixels.data();
+      for (std::int64_t k = 0; k <= last - first; ++k) pixels[base + k * stride] = colour;
+      rows.add(m_first);
+      rows.add(major_start + major_step * last);
+      return;
+    }
     for (std::int64_t i = first; i <= last; ++i) {
       if (((style >> (15 - i % 16)) & 1) == 0) continue;
       rt.pixels[static_cast<std::size_t>(base + (i - first) * stride)] = colour;
@@ -70,9 +79,21 @@ void plot_line(Runtime& rt, const ClipRect& clip, std::int64_t ax, std::int64_t 
     return;
   }
 
+  // offset(i) = (2 i minor + major) / (2 major), carried from step to step as quotient and
+  // remainder: one division for the first visible step instead of one per pixel. minor <= major,
+  // so each step moves the quotient by at most one.
+  const std::int64_t denominator = 2 * major;  // major > 0 here: minor != 0
+  std::int64_t offset = (2 * first * minor + major) / denominator;
+  std::int64_t remainder = (2 * first * minor + major) % denominator;
   for (std::int64_t i = first; i <= last; ++i) {
+    if (i > first) {
+      remainder += 2 * minor;
+      if (remainder >= denominator) {
+        remainder -= denominator;
+        ++offset;
+      }
+    }
     if (((style >> (15 - i % 16)) & 1) == 0) continue;
-    const std::int64_t offset = major == 0 ? 0 : (2 * i * minor + major) / (2 * major);
     const std::int64_t m = major_start + major_step * i;
     const std::int64_t n = minor_start + minor_step * offset;
     const std::int64_t x = x_major ? m : n;
@@ -94,8 +115,8 @@ void draw_line(double x1, double y1, double x2, double y2, std::int32_t colour, 
     x2 += x1;
     y2 += y1;
   }
-  const PixelPoint a = map_point(x1, y1);
-  const PixelPoint b = map_point(x2, y2);
+  const PixelPoint a = map_point_held(rt, x1, y1);
+  const PixelPoint b = map_point_held(rt, x2, y2);
   const std::uint8_t c = static_cast<std::uint8_t>(colour & 0xFF);
   const ClipRect clip = clip_rect(rt);
   RowRange rows;
@@ -108,13 +129,10 @@ void draw_line(double x1, double y1, double x2, double y2, std::int32_t colour, 
     const std::int64_t top = std::min(a.y, b.y);
     const std::int64_t bottom = std::max(a.y, b.y);
     if (type == LineType::filled_box) {
-      // The main loop clears most of the screen with this every frame: one memset per row.
+      // The main loop clears most of the screen with this every frame: one memset per row,
+      // and none for a row that already holds the colour alone. It marks its own rows.
       const ClipRect box = intersect({left, top, right, bottom}, clip);
-      if (!box.empty()) {
-        for (std::int64_t y = box.y1; y <= box.y2; ++y) fill_span(rt, y, box.x1, box.x2, c);
-        rows.add(box.y1);
-        rows.add(box.y2);
-      }
+      if (!box.empty()) fill_rows(rt, box.y1, box.y2, box.x1, box.x2, c);
     } else {
       plot_line(rt, clip, left, top, right, top, c, style, rows);
       plot_line(rt, clip, left, bottom, right, bottom, c, style, rows);

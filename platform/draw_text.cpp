@@ -42,7 +42,7 @@ void draw_text(double x, double y, const std::string& text, OptColour colour) {
   const TextFont& font = rt.text_fonts[static_cast<std::size_t>(rt.current_font)];
   const std::int64_t cell_w = font.width;
   const std::int64_t cell_h = font.height;
-  const PixelPoint origin = map_point(x, y);
+  const PixelPoint origin = map_point_held(rt, x, y);
   const ClipRect clip = clip_rect(rt);
   if (clip.empty()) return;
 

@@ -61,7 +61,9 @@ void Presenter::step(Runtime& rt, PresentTarget& target) {
   spans_.clear();
   for (std::int32_t y = 0; y < height; ++y) {
     const auto row = static_cast<std::size_t>(y);
-    const bool flagged = row < rt.row_changed.size() && rt.row_changed[row] != 0;
+    // Only a row drawn on can differ from what was shown: a row that unlock_screen merely
+    // marked is left alone.
+    const bool flagged = row < rt.row_changed.size() && (rt.row_changed[row] & kRowDrawn) != 0;
     if (!all_rows && !flagged) continue;
     const std::uint8_t* src = rt.pixels.data() + row * w;
     std::uint8_t* shown = shown_.data() + row * w;

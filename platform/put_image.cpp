@@ -65,7 +65,7 @@ void put_image(double x, double y, const Image& image, std::int32_t x1, std::int
   sy2 = std::clamp<std::int64_t>(sy2, 0, max_y);
 
   // Its place on the screen, clipped to the view: at most the view's rows are visited.
-  const PixelPoint at = map_point(x, y);
+  const PixelPoint at = map_point_held(rt, x, y);
   const ClipRect target{at.x, at.y, at.x + (sx2 - sx1), at.y + (sy2 - sy1)};
   const ClipRect dest = intersect(target, clip_rect(rt));
   if (dest.empty()) return;

@@ -1,6 +1,7 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace fp {
 
@@ -107,7 +108,16 @@ void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last) {
   const std::int64_t rows = static_cast<std::int64_t>(rt.row_changed.size());
   const std::int64_t from = std::max<std::int64_t>(first, 0);
   const std::int64_t to = std::min<std::int64_t>(last, rows - 1);
-  for (std::int64_t y = from; y <= to; ++y) rt.row_changed[static_cast<std::size_t>(y)] = 1;
+  if (from > to) return;
+  const auto count = static_cast<std::size_t>(to - from + 1);
+  // One memset each: a store per byte reloaded the vector's pointer after every store.
+  std::memset(rt.row_changed.data() + from, kRowDrawn | kRowMarked, count);
+  const std::size_t colours = rt.row_one_colour.size();
+  if (static_cast<std::size_t>(from) < colours) {
+    static_assert(kNoOneColour == -1, "cleared by setting every byte");
+    std::memset(rt.row_one_colour.data() + from, 0xFF,
+                std::min(count, colours - static_cast<std::size_t>(from)) * sizeof(std::int16_t));
+  }
 }
 
 const Palette& default_palette() {

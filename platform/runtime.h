@@ -82,10 +82,15 @@ struct Runtime {
   std::array<TextFont, 3> text_fonts{};
   std::int32_t current_font = 2;  // index into text_fonts
 
-  // Change tracking for presentation: rows drawn on since the last step, and whether any
-  // palette entry changed (which recolours every row).
+  // Change tracking for presentation: per row, kRowDrawn when a drawing operation wrote it
+  // since the last step and kRowMarked when unlock_screen marked it; whether any palette entry
+  // changed (which recolours every row).
   std::vector<std::uint8_t> row_changed;
   bool palette_changed = true;
+  // Per row, the one colour that the whole row is known to hold, or kNoOneColour. Set only by a
+  // whole-row fill and cleared by every other write, so a fill of a row that already holds its
+  // colour alone (the main loop's wipe, every frame) writes and marks nothing.
+  std::vector<std::int16_t> row_one_colour;
 
   // The frame lock: held by each drawing operation and across lock_screen ... unlock_screen.
   std::recursive_mutex frame_mutex;
@@ -102,7 +107,13 @@ Runtime& runtime();
 // Stops the back-end and replaces the runtime with a fresh one (tests; program end).
 void reset_runtime(std::string_view backend_name = {});
 
-// Marks rows first..last (clamped to the screen) as changed. Caller holds the frame lock.
+inline constexpr std::uint8_t kRowDrawn = 1;   // written since the last step: compared then
+inline constexpr std::uint8_t kRowMarked = 2;  // marked by unlock_screen
+inline constexpr std::int16_t kNoOneColour = -1;
+
+// Marks rows first..last (clamped to the screen) as drawn on, and forgets what colour they
+// hold. Every write to the screen's pixels calls it (or does both itself). Caller holds the
+// frame lock.
 void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last);
 
 // The default 256-colour palette.

@@ -23,10 +23,6 @@ std::int32_t default_font_for(std::int32_t height) {
   return 0;
 }
 
-void mark_all_rows(Runtime& rt) {
-  std::fill(rt.row_changed.begin(), rt.row_changed.end(), 1);
-}
-
 }  // namespace
 
 std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t bits_per_pixel,
@@ -47,7 +43,8 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
     rt.height = height;
     rt.bits_per_pixel = bits_per_pixel;
     rt.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    rt.row_changed.assign(static_cast<std::size_t>(height), 1);
+    rt.row_changed.assign(static_cast<std::size_t>(height), kRowDrawn | kRowMarked);
+    rt.row_one_colour.assign(static_cast<std::size_t>(height), kNoOneColour);
     rt.palette = default_palette();
     rt.palette_changed = true;
     rt.foreground = 15;
@@ -93,7 +90,7 @@ std::int32_t set_text_rows(std::optional<std::int32_t> /*columns*/, std::int32_t
   rt.current_font = static_cast<std::int32_t>(font - rt.text_fonts.begin());
   reset_view();
   std::fill(rt.pixels.begin(), rt.pixels.end(), 0);
-  mark_all_rows(rt);
+  mark_rows_changed(rt, 0, rt.height - 1);
   return kResultOk;
 }
 
@@ -108,11 +105,18 @@ void unlock_screen(std::int32_t first_row, std::int32_t last_row) {
   std::lock_guard lock(rt.frame_mutex);
   // An unlock without a matching lock would release a mutex this thread does not hold.
   if (rt.lock_depth <= 0) return;
+  // Only the mark: rows no operation wrote still hold what was last presented, so the
+  // presentation step compares just the rows drawn on (a bracket marks the whole screen).
+  std::int64_t first = std::min(first_row, last_row);
+  std::int64_t last = std::max(first_row, last_row);
   if (first_row == -1 && last_row == -1) {
-    mark_all_rows(rt);
-  } else {
-    mark_rows_changed(rt, std::min(first_row, last_row), std::max(first_row, last_row));
+    first = 0;
+    last = std::int64_t{rt.height} - 1;
   }
+  first = std::max<std::int64_t>(first, 0);
+  last = std::min<std::int64_t>(last, static_cast<std::int64_t>(rt.row_changed.size()) - 1);
+  for (std::int64_t y = first; y <= last; ++y)
+    rt.row_changed[static_cast<std::size_t>(y)] |= kRowMarked;
   --rt.lock_depth;
   rt.frame_mutex.unlock();
 }
@@ -120,11 +124,14 @@ void unlock_screen(std::int32_t first_row, std::int32_t last_row) {
 void set_palette_entries(std::int32_t first, std::span<const Rgb> colours) {
   Runtime& rt = runtime();
   std::lock_guard lock(rt.frame_mutex);
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    const std::int64_t index = static_cast<std::int64_t>(first) + static_cast<std::int64_t>(i);
-    if (index < 0) continue;
-    if (index >= static_cast<std::int64_t>(rt.palette.size())) break;
-    rt.palette[static_cast<std::size_t>(index)] = colours[i];
+  // The entries of colours that land inside 0..255, copied in one go.
+  const auto size = static_cast<std::int64_t>(rt.palette.size());
+  const std::int64_t skip = std::max<std::int64_t>(0, -std::int64_t{first});
+  const std::int64_t from = std::int64_t{first} + skip;
+  const std::int64_t count =
+      std::min<std::int64_t>(static_cast<std::int64_t>(colours.size()) - skip, size - from);
+  if (count > 0) {
+    std::copy_n(colours.begin() + skip, count, rt.palette.begin() + from);
   }
   rt.palette_changed = true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "platform/clip_rect.h"
@@ -67,6 +68,9 @@ void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
              x2,
              y2};
 
+  const bool has_fill = fill && !clip.empty();
+  const std::uint8_t fill_colour = has_fill ? low_byte(*fill) : 0;
+  bool filled = false;
   if (border) {
     const std::uint8_t c = low_byte(*border);
     const ClipRect outline{std::int64_t{x1} - 1, std::int64_t{y1} - 1, std::int64_t{x2} + 1,
@@ -76,8 +80,9 @@ void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
       for (const std::int64_t y : {outline.y1, outline.y2}) {
         if (y >= screen.y1 && y <= screen.y2) fill_span(rt, y, on_screen.x1, on_screen.x2, c);
       }
-      // Both side columns in one pass down the rows, through a pointer the compiler need not
-      // reload after each byte store.
+      // Both side columns and the fill between them in one pass down the rows (the fill's rows
+      // lie within the outline's), so each row's memory is written while it is at hand, through
+      // a pointer the compiler need not reload after each byte store.
       const bool left = outline.x1 >= screen.x1;
       const bool right = outline.x2 <= screen.x2;
       if (left || right) {
@@ -85,19 +90,21 @@ void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
         const auto width = static_cast<std::size_t>(rt.width);
         for (std::int64_t y = on_screen.y1; y <= on_screen.y2; ++y) {
           std::uint8_t* const row = pixels + static_cast<std::size_t>(y) * width;
+          if (has_fill && y >= clip.y1 && y <= clip.y2) {
+            std::memset(row + clip.x1, fill_colour,
+                        static_cast<std::size_t>(clip.x2 - clip.x1 + 1));
+          }
           if (left) row[outline.x1] = c;
           if (right) row[outline.x2] = c;
         }
+        filled = has_fill;
       }
+      // Also forgets any one colour of the filled rows: they hold a side column too.
       mark_rows_changed(rt, static_cast<std::int32_t>(on_screen.y1),
                         static_cast<std::int32_t>(on_screen.y2));
     }
   }
-  if (fill && !clip.empty()) {
-    const std::uint8_t c = low_byte(*fill);
-    for (std::int64_t y = clip.y1; y <= clip.y2; ++y) fill_span(rt, y, clip.x1, clip.x2, c);
-    mark_rows_changed(rt, static_cast<std::int32_t>(clip.y1), static_cast<std::int32_t>(clip.y2));
-  }
+  if (has_fill && !filled) fill_rows(rt, clip.y1, clip.y2, clip.x1, clip.x2, fill_colour);
 }
 
 void reset_view() {
@@ -128,6 +135,10 @@ void reset_window() {
 PixelPoint map_point(double x, double y) {
   Runtime& rt = runtime();
   std::lock_guard lock(rt.frame_mutex);
+  return map_point_held(rt, x, y);
+}
+
+PixelPoint map_point_held(const Runtime& rt, double x, double y) {
   const ViewFrame frame = view_frame(rt);
   const WindowState& win = rt.window;
   if (!win.active) {

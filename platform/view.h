@@ -7,6 +7,8 @@
 
 namespace fp {
 
+struct Runtime;
+
 inline constexpr std::int32_t kResetView = -32768;
 
 // Corners in either order, clipped to the screen. With a border colour a one-pixel outline is
@@ -34,6 +36,9 @@ struct PixelPoint {
   std::int32_t y = 0;
 };
 PixelPoint map_point(double x, double y);
+// The same, for a drawing operation that holds the frame lock already: it saves a second lock
+// for each point.
+PixelPoint map_point_held(const Runtime& rt, double x, double y);
 // The logical-window scale along x (1 without a window): circle radii are multiplied by it.
 double window_scale_x();
 

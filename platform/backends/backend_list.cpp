@@ -1,5 +1,6 @@
 // The one list of back-ends this build has. A back-end is compiled in only where its platform
-// exists: the SDL window with FONTPICK_WITH_SDL, the headless clock everywhere.
+// exists: the SDL window with FONTPICK_WITH_SDL, the canvas in the browser build
+// (FONTPICK_WITH_WEB), the headless clock everywhere but there.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,21 +13,39 @@ namespace fp {
 std::unique_ptr<Backend> make_sdl_backend();
 bool sdl_has_display();
 #endif
+#if FONTPICK_WITH_WEB
+std::unique_ptr<Backend> make_web_backend();
+#endif
+#if FONTPICK_WITH_HEADLESS
 std::unique_ptr<Backend> make_headless_backend();
+#endif
 
 namespace {
 
+#if FONTPICK_WITH_WEB
+// The page always has its canvas.
+bool always() {
+  return true;
+}
+#endif
+#if FONTPICK_WITH_HEADLESS
 // The headless clock shows nothing to anybody: it is never taken by default.
 bool never() {
   return false;
 }
+#endif
 
 // Order matters: the default is the first entry that has a display.
 constexpr BackendEntry kBackends[] = {
 #if FONTPICK_WITH_SDL
     {"sdl", sdl_has_display, make_sdl_backend},
 #endif
+#if FONTPICK_WITH_WEB
+    {"web", always, make_web_backend},
+#endif
+#if FONTPICK_WITH_HEADLESS
     {"headless", never, make_headless_backend},
+#endif
 };
 
 }  // namespace

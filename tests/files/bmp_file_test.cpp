@@ -60,6 +60,23 @@ TEST_P(GoodBmp, StoresThePictureAndItsColours) {
   EXPECT_EQ(runtime().palette, screen_before);
 }
 
+ImagePtr preview_image() {
+  return make_image();
+}
+
+// Pixel bytes no test file writes, to see which ones a load touched.
+ImagePtr marked_image() {
+  ImagePtr image = make_image();
+  for (std::size_t i = kImageHeaderSize; i < image->size(); ++i)
+    image->bytes()[i] = static_cast<std::uint8_t>(0xC0 | (i & 0x0F));
+  return image;
+}
+
+// Fetching only the bytes a load needs gives what reading the file whole gives.
+TEST_P(GoodBmp, SameWhenReadByOffset) {
+  expect_same_by_offset(build_bmp(GetParam().fields), preview_image);
+}
+
 Picture preview_rows() {
   Picture p(9, std::vector<std::uint8_t>(512, 4));
   p[0].assign(512, 1);
@@ -158,10 +175,7 @@ class HostileBmp : public LoaderTest, public ::testing::WithParamInterface<Hosti
 
 TEST_P(HostileBmp, GivesItsResultAndChangesOnlyWhatIsAllowed) {
   const HostileCase& c = GetParam();
-  ImagePtr image = make_image();
-  for (std::size_t i = kImageHeaderSize; i < image->size(); ++i)
-    image->bytes()[i] = static_cast<std::uint8_t>(0xC0 | (i & 0x0F));  // not an index the
-                                                                       // files write
+  ImagePtr image = marked_image();
   const Bytes before = bytes_of(*image);
   const Palette palette_before = runtime().palette;
 
@@ -178,6 +192,10 @@ TEST_P(HostileBmp, GivesItsResultAndChangesOnlyWhatIsAllowed) {
       ASSERT_EQ(after[i], before[i]) << "byte " << i;
     }
   }
+}
+
+TEST_P(HostileBmp, SameWhenReadByOffset) {
+  expect_same_by_offset(GetParam().file, marked_image);
 }
 
 Bytes bmp(BmpFields fields) {
@@ -302,6 +320,10 @@ TEST_P(RleBmp, DecodesToThePicture) {
   ImagePtr image = make_image();
   EXPECT_EQ(load_block(write("rle.bmp", c.file), *image), 0);
   EXPECT_EQ(bytes_of(*image), expected_image(c.picture));
+}
+
+TEST_P(RleBmp, SameWhenReadByOffset) {
+  expect_same_by_offset(GetParam().file, preview_image);
 }
 
 INSTANTIATE_TEST_SUITE_P(

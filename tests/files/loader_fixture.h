@@ -9,6 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "files/bmp_reader.h"
+#include "files/file_bytes.h"
+#include "files/file_source.h"
+#include "files/load_block.h"
 #include "platform/backend.h"
 #include "platform/image.h"
 #include "platform/runtime.h"
@@ -37,6 +41,15 @@ inline std::uint8_t pixel(const Image& image, std::uint32_t x, std::uint32_t y) 
   return image.bytes()[kImageHeaderSize + std::size_t{y} * image.pitch() + x];
 }
 
+// A BMP loaded as load_block loads a long file: every byte past the first is fetched by offset.
+inline std::int32_t load_bmp_by_offset(const std::string& path, Image& image) {
+  RegularFile file;
+  if (const std::int32_t r = file.open(path); r != 0) return r;
+  FileSource source(file, 1, 0);
+  if (source.failed()) return 3;
+  return read_bmp(source, image, nullptr);
+}
+
 class LoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,6 +72,21 @@ class LoaderTest : public ::testing::Test {
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     return path;
+  }
+
+  // Loads file through load_block and again by offset into equal fresh Images from the same
+  // palette: both must give the same result, Image and palette.
+  void expect_same_by_offset(const Bytes& file, ImagePtr (*fresh)()) {
+    const std::string path = write("by_offset.bmp", file);
+    const Palette palette_before = runtime().palette;
+    ImagePtr whole = fresh();
+    const std::int32_t whole_result = load_block(path, *whole);
+    const Palette whole_palette = runtime().palette;
+    runtime().palette = palette_before;
+    ImagePtr by_offset = fresh();
+    EXPECT_EQ(load_bmp_by_offset(path, *by_offset), whole_result);
+    EXPECT_EQ(bytes_of(*by_offset), bytes_of(*whole));
+    EXPECT_EQ(runtime().palette, whole_palette);
   }
 
   std::string dir_;

@@ -1,5 +1,6 @@
 // The four subsystems include only downward (app -> widgets -> files -> platform), the
-// runtime's core includes no back-end, and only the back-ends see their platform's libraries.
+// runtime's core includes no back-end, and only the back-ends see their platform's libraries
+// (SDL, libpng, emscripten).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -37,6 +38,8 @@ std::string refusal(std::string_view file, std::string_view header, bool quoted)
     if (header.starts_with("SDL") && from != "platform/backends/sdl")
       return "SDL is the sdl back-end's alone";
     if (header == "png.h" && !in_backend) return "libpng is a back-end's";
+    if (header.starts_with("emscripten") && from != "platform/backends/web")
+      return "emscripten is the web back-end's alone";
     return "";
   }
   const std::string to = folder_of(header);
@@ -90,6 +93,12 @@ TEST(IncludeRules, TheRuleRefusesWhatCrossesALine) {
       {"platform/input.cpp", "SDL_events.h", false, false},
       {"platform/backends/headless/headless.cpp", "SDL.h", false, false},
       {"files/file_bytes.cpp", "png.h", false, false},
+      {"platform/backends/web/web_backend.cpp", "emscripten/html5.h", false, true},
+      {"platform/backends/web/web_backend.cpp", "platform/backends/web/browser_keys.h", true, true},
+      {"platform/backends/web/web_backend.cpp", "platform/backends/pc_keys.h", true, true},
+      {"platform/backends/sdl/sdl_keymap.h", "platform/backends/pc_keys.h", true, true},
+      {"platform/clock.cpp", "emscripten.h", false, false},
+      {"platform/backends/sdl/sdl_backend.cpp", "emscripten/html5.h", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " includes " + c.header);

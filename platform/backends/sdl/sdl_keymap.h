@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/backends/pc_keys.h"
 #include "platform/picture_layout.h"
 #include "platform/types.h"
 
@@ -18,15 +19,6 @@ namespace fp {
 // keys without a character (0xFF + the PC BIOS extended code, modifiers included). "" when the
 // press gives none: its character, if any, comes as a text event instead.
 KeyCode key_press_code(const SDL_Keysym& key);
-
-// The code-page-437 byte of a Unicode character: ASCII 0x20-0x7E as is, 0x80-0xFF by the
-// code page's table. The page's pictures in the control range (a smiley is 0x01, an arrow 0x1B)
-// are left out: a typed picture must not arrive as Esc or Enter.
-std::optional<std::uint8_t> cp437_byte(char32_t c);
-
-// Typed text (UTF-8) as code-page-437 bytes, one key each; characters without a byte and
-// malformed sequences are dropped.
-std::string text_to_cp437(std::string_view utf8);
 
 // SDL's button mask (SDL_BUTTON_LMASK ...) as MouseState bits: 0 left, 1 right, 2 middle,
 // 3 and 4 the extra buttons.

@@ -1,0 +1,206 @@
+// The browser build's cost, measured in Debian's chromium (headless) against the native headless
+// binary in the same run: the tab's CPU idle on the main screen and with the dialog open, the
+// time of one program frame in WebAssembly and natively, and the browser's timer clamp.
+//
+// A program frame in the page is one timer callback: Asyncify resumes the program from the
+// timeout that ends sleep_ms, the program runs its frame, and the next sleep_ms unwinds it again.
+// The page's timers are wrapped (before the page loads) to time those callbacks; nothing in the
+// page or the program is changed for this.
+//
+// Usage: node bench/web/browser_bench.mjs (after scripts/web --build-only and a native build);
+// BENCH_SECONDS (default 5) is the length of each interval. Run by scripts/web --bench.
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+import {launchChromium, serveDirectory} from '../../tests/web/browser_support.mjs';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const webDir = path.join(repo, process.env.FONTPICK_WEB_DIR || 'build-web');
+const nativeBinary = path.join(repo, process.env.FONTPICK_NATIVE || 'build/fontpick');
+const seconds = Number(process.env.BENCH_SECONDS || 5);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'fontpick-bench-'));
+
+// Each state: how to reach it from the main screen, as headless script lines and page input.
+const kStates = [
+  {name: 'main screen, idle', script: [], page: []},
+  {name: 'dialog, previewing glyphs-fe.fnt',
+   script: ['mouse 30 10', 'mouse 30 10 1', 'mouse 30 10', 'type glyphs-fe.fnt', 'mouse 300 440'],
+   page: [['click', 30, 10], ['type', 'glyphs-fe.fnt'], ['move', 300, 440]]},
+  {name: 'dialog, previewing glyphs8.bmp',
+   script: ['mouse 30 10', 'mouse 30 10 1', 'mouse 30 10', 'type glyphs8.bmp', 'mouse 300 440'],
+   page: [['click', 30, 10], ['type', 'glyphs8.bmp'], ['move', 300, 440]]},
+];
+
+// Wall time of the native headless program spending frames virtual ms in the state.
+function nativeRun(state, frames) {
+  const lines = state.script.map((line, i) => `at ${100 + 30 * i} ${line}`);
+  const settled = 100 + 30 * state.script.length + 200;
+  lines.push(`at ${settled + frames} key 1b`, `at ${settled + frames + 50} key 1b`);
+  const script = path.join(work, 'bench.script');
+  fs.writeFileSync(script, lines.join('\n') + '\n');
+  const start = process.hrtime.bigint();
+  execFileSync(nativeBinary, [], {cwd: path.join(webDir, 'demo'), stdio: 'ignore',
+                                  env: {...process.env, FONTPICK_VIDEO: 'headless',
+                                        FONTPICK_SCRIPT: script}});
+  return Number(process.hrtime.bigint() - start) / 1e3;  // µs
+}
+
+// µs per frame of the native program in the state: the difference of a long and a short run
+// takes start-up and the way there out. Median of five pairs.
+function nativeFrame(state) {
+  const short = 5000;
+  const long = 25000;
+  const perFrame = [];
+  for (let i = 0; i < 5; ++i) {
+    perFrame.push((nativeRun(state, long) - nativeRun(state, short)) / (long - short));
+  }
+  return median(perFrame);
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// Every timer callback of the page that was asked for at most 1 ms: its start and its length.
+function wrapTimers() {
+  const original = window.setTimeout;
+  window.__frames = [];
+  window.setTimeout = function (callback, delay, ...rest) {
+    if (typeof callback !== 'function' || !(delay <= 1)) return original(callback, delay, ...rest);
+    return original(() => {
+      const start = performance.now();
+      try {
+        callback(...rest);
+      } finally {
+        window.__frames.push(start, performance.now() - start);
+      }
+    }, delay);
+  };
+}
+
+// utime + stime of chromium and all its processes, in clock ticks.
+function chromiumTicks(rootPid) {
+  const children = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const parent = Number(fields[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push({pid: Number(entry), ticks: Number(fields[11]) + Number(fields[12])});
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  let total = 0;
+  const visit = (pid) => {
+    for (const child of children.get(pid) || []) {
+      total += child.ticks;
+      visit(child.pid);
+    }
+  };
+  visit(rootPid);
+  const own = fs.readFileSync(`/proc/${rootPid}/stat`, 'utf8');
+  const fields = own.slice(own.lastIndexOf(')') + 2).split(' ');
+  return total + Number(fields[11]) + Number(fields[12]);
+}
+
+async function measurePage(page, client, pid) {
+  const metric = async (name) =>
+    (await client.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+  await page.evaluate(() => { window.__frames = []; });
+  const ticksBefore = chromiumTicks(pid);
+  const taskBefore = await metric('TaskDuration');
+  const wallBefore = performance.now();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const wall = (performance.now() - wallBefore) / 1000;
+  const task = (await metric('TaskDuration')) - taskBefore;
+  const ticks = chromiumTicks(pid) - ticksBefore;
+  const frames = await page.evaluate(() => window.__frames);
+  const lengths = [];
+  const gaps = [];
+  for (let i = 0; i < frames.length; i += 2) {
+    lengths.push(frames[i + 1] * 1000);
+    if (i >= 2) gaps.push(frames[i] - frames[i - 2]);
+  }
+  const hz = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}));
+  return {
+    framesPerSecond: lengths.length / wall,
+    meanUs: lengths.reduce((a, b) => a + b, 0) / Math.max(lengths.length, 1),
+    gapMs: median(gaps),
+    rendererMainThread: (100 * task) / wall,
+    allProcesses: (100 * ticks) / hz / wall,
+  };
+}
+
+async function main() {
+  const cpu = fs.readFileSync('/proc/cpuinfo', 'utf8').match(/model name\s*:\s*(.*)/)[1];
+  console.log(`== Machine: ${cpu}, ${os.cpus().length} CPUs, load ${os.loadavg().map((l) => l.toFixed(1)).join(' ')}`);
+  const native = kStates.map(nativeFrame);
+
+  const server = await serveDirectory(webDir, {isolated: true});
+  const browser = await launchChromium(work);
+  if (!browser) throw new Error('chromium cannot start here');
+  const results = [];
+  let floor = null;
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({width: 900, height: 760, deviceScaleFactor: 1});
+    await page.evaluateOnNewDocument(wrapTimers);
+    const client = await page.createCDPSession();
+    await client.send('Performance.enable');
+    const pid = browser.process().pid;
+    for (const state of kStates) {
+      await page.goto(`${server.url}/fontpick.html`, {waitUntil: 'load'});
+      await page.waitForFunction(() => !document.getElementById('canvas').hidden);
+      if (!(await page.evaluate(() => window.crossOriginIsolated))) {
+        throw new Error('the page is not cross-origin isolated: frame times would be too coarse');
+      }
+      const box = await page.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return {left: r.left, top: r.top};
+      });
+      await page.mouse.move(1, 1);
+      for (const [kind, ...args] of state.page) {
+        if (kind === 'click') await page.mouse.click(box.left + args[0], box.top + args[1], {delay: 50});
+        if (kind === 'move') await page.mouse.move(box.left + args[0], box.top + args[1]);
+        if (kind === 'type') await page.keyboard.type(args[0], {delay: 20});
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      results.push(await measurePage(page, client, pid));
+    }
+    await page.goto(`${server.url}/bench/sleep_floor.html`, {waitUntil: 'load'});
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    floor = await measurePage(page, client, pid);
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(work, {recursive: true, force: true});
+  }
+
+  console.log(`== The page in chromium (headless, ${seconds} s each) against the native headless ` +
+              'program; the floor is a page whose program only sleeps');
+  console.log('state | tab CPU: renderer main thread / all chromium processes | frames/s | ' +
+              'median gap between frames | wasm frame, mean (µs) | minus the floor | ' +
+              'native headless frame (µs) | ratio (wasm minus floor / native)');
+  const row = (name, r, nativeUs) => {
+    const own = r.meanUs - floor.meanUs;
+    console.log(`${name} | ${r.rendererMainThread.toFixed(1)} % / ${r.allProcesses.toFixed(1)} % | ` +
+                `${r.framesPerSecond.toFixed(0)} | ${r.gapMs.toFixed(2)} ms | ${r.meanUs.toFixed(1)} | ` +
+                (nativeUs === null ? '| |' :
+                 `${own.toFixed(1)} | ${nativeUs.toFixed(1)} | ${(own / nativeUs).toFixed(2)}`));
+  };
+  kStates.forEach((state, i) => row(state.name, results[i], native[i]));
+  row('floor: emscripten_sleep(1) alone', floor, null);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
