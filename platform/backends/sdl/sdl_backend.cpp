@@ -133,10 +133,9 @@ class SdlBackend final : public Backend, private PresentTarget {
       const std::size_t released = x11_.start_step(sdl_has_room ? kMaxXEventsPerStep : 0);
       // SDL's pump runs outside the frame lock: however long it takes, the program goes on
       // drawing and reading its input. On x11 a quiet connection needs no pump.
-      if (!x11_.valid() || released > 0 || Clock::now() - last_input_ < kPumpAfterInput)
-        SDL_PumpEvents();
+      touched_ = !x11_.valid() || released > 0 || Clock::now() - last_input_ < kPumpAfterInput;
+      if (touched_) SDL_PumpEvents();
       if (released > 0) last_input_ = Clock::now();
-      presented_ = false;
       presenter_.step(rt, *this);
       if (refresh_window_) refresh_whole_window();
       next += kPresentPeriod;
@@ -150,17 +149,18 @@ class SdlBackend final : public Backend, private PresentTarget {
 
   // Until the next step is due: input as it arrives, while the step's allowances last.
   void take_input_until(Runtime& rt, Clock::time_point next) {
-    // An image update waits for the server's reply and may read events on the way: they
-    // wait on the client side, where the descriptor cannot tell of them.
-    bool look = presented_;
     while (!stopping_.load() && x11_.valid() && budget_ > 0 && x11_.allowance() > 0) {
+      // A call that waits for the server's reply (an image update's sync, a round trip of the
+      // pump's) may read events on the way: they then wait on the client side, where the
+      // descriptor cannot tell of them.
       const bool waiting =
           (room() > 0 && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) ||
-          x11_.held() > 0 || (look && x11_.events_pending());
-      look = false;
+          x11_.held() > 0 || (touched_ && x11_.events_pending());
+      touched_ = false;
       if (!waiting && !x11_.wait_readable(next)) return;
       x11_.release_held();
       SDL_PumpEvents();
+      touched_ = true;
       last_input_ = Clock::now();
       std::lock_guard lock(rt.frame_mutex);
       deliver_input(rt);
@@ -343,7 +343,7 @@ class SdlBackend final : public Backend, private PresentTarget {
     }
     if (!rects_.empty()) {
       SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
-      presented_ = true;
+      touched_ = true;
     }
   }
 
@@ -491,7 +491,7 @@ class SdlBackend final : public Backend, private PresentTarget {
   bool drop_next_text_ = false;
   std::string failure_;  // why open_window failed
   X11Connection x11_;
-  bool presented_ = false;                  // the last step sent rows to the display
+  bool touched_ = false;  // SDL talked to the X server since the client side was last looked at
   Clock::time_point last_input_;            // when input last arrived
   std::size_t budget_ = kMaxEventsPerStep;  // events this step may still take from SDL
   // Taken from SDL's queue, not yet handled: pending_begin_ .. pending_end_.
