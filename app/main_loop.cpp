@@ -1,6 +1,7 @@
 #include "app/main_loop.h"
 
 #include <array>
+#include <cstdio>
 #include <optional>
 
 #include "app/toolbar.h"
@@ -22,8 +23,13 @@ constexpr char kEsc = '\x1b';
 }  // namespace
 
 int run_program() {
-  // Results are not looked at: the program goes on whatever the platform reports.
-  open_screen(640, 480, 8, 1, true, 0);
+  // Without any window nobody could see the program or end it with Esc: say why and stop.
+  // Other results are not looked at: the program goes on whatever the platform reports.
+  if (open_screen(640, 480, 8, 1, true, 0) != kResultOk) {
+    std::fprintf(stderr, "fontpick: %s\n", why_no_window().c_str());
+    reset_runtime();
+    return kNoWindowStatus;
+  }
   set_text_rows(std::nullopt, 30);
   load_block(kFontFile, glyph_table(), nullptr);
 

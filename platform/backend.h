@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace fp {
@@ -18,6 +19,8 @@ class Backend {
   // Brings the screen up (a window, or nothing for headless). false: no window can be had.
   // Called by open_screen with the runtime's screen already allocated.
   virtual bool start(Runtime& rt) = 0;
+  // Why the last start() found no window, one phrase for a message; empty when it found one.
+  virtual std::string failure() const { return {}; }
   // Stops presentation and closes the window; called before the runtime goes away.
   virtual void stop() = 0;
   virtual void sleep_ms(std::int32_t ms) = 0;

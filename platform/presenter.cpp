@@ -80,6 +80,10 @@ void Presenter::step(Runtime& rt, PresentTarget& target) {
   std::fill(rt.row_changed.begin(), rt.row_changed.end(), std::uint8_t{0});
 
   if (!spans_.empty()) target.show_rows(direct.base != nullptr ? nullptr : rgb_.data(), spans_);
+  deliver_recorded_input(rt, target);
+}
+
+void deliver_recorded_input(Runtime& rt, PresentTarget& target) {
   const std::uint64_t pushed_before = rt.keys.pushed();
   target.deliver_input(rt);
   if (rt.recorder && rt.backend) {

@@ -37,9 +37,15 @@ class PresentTarget {
   // the rows went into direct_rows; changed lists the row spans that differ from the previous
   // step. Not called when nothing changed.
   virtual void show_rows(const std::uint32_t* rgb, std::span<const RowSpan> changed) = 0;
-  // Called with the frame lock held, after show_rows: keys into the queue, mouse reading.
+  // Called with the frame lock held, through deliver_recorded_input, after show_rows and
+  // wherever the back-end takes input between steps: keys into the queue, mouse reading.
   virtual void deliver_input(Runtime& rt) = 0;
 };
+
+// The target's deliver_input, then what it delivered told to the runtime's recorder (with
+// --record). Every delivery goes through here, the step's and any a back-end makes between
+// steps. Caller holds the frame lock.
+void deliver_recorded_input(Runtime& rt, PresentTarget& target);
 
 class Presenter {
  public:

@@ -59,14 +59,22 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
     rt.current_font = default_font_for(height);
   }
   rt.backend = make_backend(rt.backend_name);
+  rt.no_window_reason.clear();
   // Before start: the window's thread may present its first step before start returns.
   if (rt.backend && rt.recorder) rt.recorder->begin(rt.backend->now_seconds());
   if (!rt.backend || !rt.backend->start(rt)) {
     // No window: the screen stays in memory and drawing goes on working.
+    rt.no_window_reason =
+        rt.backend ? rt.backend->failure() : "no back-end named " + rt.backend_name;
+    if (rt.no_window_reason.empty()) rt.no_window_reason = "no window could be opened";
     rt.backend.reset();
     return kResultCannot;
   }
   return kResultOk;
+}
+
+std::string why_no_window() {
+  return runtime().no_window_reason;
 }
 
 void set_display_options(const DisplayOptions& options) {

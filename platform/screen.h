@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "platform/types.h"
 
@@ -15,6 +16,10 @@ namespace fp {
 // Result 1 when no window can be had: the screen still exists in memory and drawing works.
 std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t bits_per_pixel,
                          std::int32_t pages, bool windowed, std::int32_t refresh_rate);
+
+// Why the last open_screen got no window (no display, the display's own message, ...), for
+// the program to tell; empty when it got one.
+std::string why_no_window();
 
 // How a window back-end shows the screen, taken at the next open_screen. The screen itself
 // keeps the size it is opened with; only the picture on the display changes.

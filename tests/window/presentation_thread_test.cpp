@@ -158,6 +158,17 @@ class DummyWindow : public testing::Test {
     return {window_event(SDL_WINDOWEVENT_ENTER), window_event(SDL_WINDOWEVENT_FOCUS_GAINED),
             button(SDL_MOUSEBUTTONDOWN, x, y), button(SDL_MOUSEBUTTONUP, x, y)};
   }
+  static SDL_Event motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+  }
+  // Events in SDL's queue, not yet taken by the presentation thread.
+  static int queued() {
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
   static KeyCode next_key() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
@@ -273,15 +284,57 @@ TEST_F(RecordedDummyWindow, PresentationThreadRecordsAClickAndKeysAsAScript) {
   EXPECT_EQ(parsed.commands[1].at_ms, parsed.commands[3].at_ms);
 }
 
+// A flood of events is handed over a fixed number a step, the rest left for the next steps:
+// every reading the program can take, together with what is still queued, shows whole
+// batches of 1024 taken in order, and the last reading is the newest pointer position.
+TEST_F(DummyWindow, PresentationThreadTakesAFloodABoundedNumberOfEventsAStep) {
+  constexpr int kBatch = 1024;
+  constexpr int kEvents = 10 * kBatch + 17;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (queued() > 0 && std::chrono::steady_clock::now() < deadline)  // the window's own
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Event k (counting the two window events) moves the pointer to (k % 640, k / 640).
+  std::vector<SDL_Event> events{window_event(SDL_WINDOWEVENT_ENTER),
+                                window_event(SDL_WINDOWEVENT_FOCUS_GAINED)};
+  for (int k = 2; k < kEvents; ++k) events.push_back(motion(k % 640, k / 640));
+  push_in_one_batch(events);
+
+  std::vector<int> taken_seen;
+  int taken = 0;
+  while (taken < kEvents && std::chrono::steady_clock::now() < deadline) {
+    lock_screen();  // no step runs while the queue and the reading are looked at
+    taken = kEvents - queued();
+    const MouseState m = get_mouse();
+    unlock_screen(-1, -1);
+    if (taken > 2) {
+      ASSERT_EQ(m.y * 640 + m.x, taken - 1) << "the reading is not the last event taken";
+    }
+    if (taken_seen.empty() || taken_seen.back() != taken) taken_seen.push_back(taken);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_EQ(taken, kEvents) << "the flood was not taken in time";
+  for (const int count : taken_seen)
+    EXPECT_TRUE(count % kBatch == 0 || count == kEvents) << count << " events taken";
+  // Eleven steps hand it over; seeing none of the ten in between would mean one step took all.
+  EXPECT_GT(taken_seen.size(), 2u);
+  EXPECT_EQ(get_mouse(), (MouseState{(kEvents - 1) % 640, (kEvents - 1) / 640, 0, 0, 0}));
+}
+
 // No display, or one that names no server: result 1 without a word on the console, and the
-// screen in memory goes on working.
+// screen in memory goes on working; the reason, naming the display, is there for the program.
 TEST(WindowBackend, NoDisplayMeansResultOneSilentlyAndTheScreenStillWorks) {
-  const std::vector<std::vector<std::pair<const char*, const char*>>> settings = {
-      {},
-      {{"DISPLAY", ":64999"}},
-      {{"DISPLAY", ":64999"}, {"WAYLAND_DISPLAY", "no-such-socket"}},
+  struct Setting {
+    std::vector<std::pair<const char*, const char*>> environment;
+    std::vector<const char*> reason_names;
   };
-  for (const auto& setting : settings) {
+  const std::vector<Setting> settings = {
+      {{}, {"DISPLAY unset"}},
+      {{{"SDL_VIDEODRIVER", "x11"}}, {"SDL_VIDEODRIVER=x11", "DISPLAY unset"}},
+      {{{"DISPLAY", ":64999"}}, {"DISPLAY=:64999"}},
+      {{{"DISPLAY", ":64999"}, {"WAYLAND_DISPLAY", "no-such-socket"}},
+       {"DISPLAY=:64999", "WAYLAND_DISPLAY=no-such-socket"}},
+  };
+  for (const auto& [setting, reason_names] : settings) {
     for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
       unsetenv(name);
     for (const auto& [name, value] : setting) setenv(name, value, 1);
@@ -289,12 +342,15 @@ TEST(WindowBackend, NoDisplayMeansResultOneSilentlyAndTheScreenStillWorks) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(open_screen(640, 480, 8, 1, true, 0), kResultCannot) << setting.size();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (const char* name : reason_names)
+      EXPECT_NE(why_no_window().find(name), std::string::npos) << why_no_window();
     draw_line(10, 10, 10, 10, 4, LineType::line, kSolid, false);
     EXPECT_EQ(runtime().pixels[10 * 640 + 10], 4);
     EXPECT_EQ(get_mouse(), kMouseAway);
     EXPECT_EQ(read_key(), "");
     reset_runtime();
   }
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
 }
 
 }  // namespace

@@ -67,6 +67,14 @@ def end_process(proc, sig=signal.SIGTERM):
         proc.wait()
 
 
+def suppress_foreign_leaks(env):
+    """A sanitizer build of the program: what libdbus keeps until exit is not ours."""
+    suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "lsan_suppressions.txt")
+    options = [env.get("LSAN_OPTIONS", ""), "suppressions=%s:print_suppressions=0" % suppressions]
+    env["LSAN_OPTIONS"] = ":".join(o for o in options if o)
+
+
 class Session:
     """One private X server, one fontpick in a temporary working directory."""
 
@@ -158,19 +166,17 @@ class Session:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env["DISPLAY"] = ":" + number.decode().strip()
         self.env["SDL_VIDEODRIVER"] = "x11"  # fail at once rather than fall back off-screen
-        # A sanitizer build of the program: what libdbus keeps until exit is not ours.
-        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                    "lsan_suppressions.txt")
-        options = [self.env.get("LSAN_OPTIONS", ""),
-                   "suppressions=%s:print_suppressions=0" % suppressions]
-        self.env["LSAN_OPTIONS"] = ":".join(o for o in options if o)
+        suppress_foreign_leaks(self.env)
 
     def __exit__(self, *exc):
         for proc in self.others:
             end_process(proc)
         end_process(self.app)
         if self.dpy is not None:
-            self.dpy.close()
+            try:
+                self.dpy.close()
+            except Exception:  # the server is gone already (the lost-display scenarios)
+                pass
         end_process(self.xvfb)
         for f in (self.stdout, self.stderr):
             if f is not None:
@@ -330,14 +336,20 @@ def toolbar_state(lit1, lit2):
     return {BUTTON1: CYAN if lit1 else BLACK, BUTTON2: CYAN if lit2 else BLACK}
 
 
-def expect_exit_status_zero(s):
-    s.key("Escape")
+def expect_exit(s, expected_status, after):
+    """The program ends within 5 s of what `after` names, with expected_status."""
     try:
         status = s.app.wait(timeout=5)
     except subprocess.TimeoutExpired:
-        raise Failure("Esc on the main screen did not end the program")
-    if status != 0:
-        raise Failure("exit status %d, expected 0" % status)
+        raise Failure("the program still ran 5 s after %s" % after)
+    # A negative status is a signal: SIGABRT, for one, and a core file where core dumps are on.
+    if status != expected_status:
+        raise Failure("exit status %d after %s, expected %d" % (status, after, expected_status))
+
+
+def expect_exit_status_zero(s):
+    s.key("Escape")
+    expect_exit(s, 0, "Esc on the main screen")
     output = s.console_output()
     if output:
         raise Failure("the program wrote to the console: %r" % output[:200])
@@ -441,6 +453,67 @@ def scenario_dialog(s):
     expect_exit_status_zero(s)
 
 
+def expect_lost_display(s, sig):
+    """Killing the X server under the program ends it at once with one line and status 1."""
+    s.xvfb.send_signal(sig)
+    expect_exit(s, 1, "its X server was killed")
+    expected = ("fontpick: lost the connection to display %s\n" % s.env["DISPLAY"]).encode()
+    if s.console_output() != expected:
+        raise Failure("console output %r, expected %r" % (s.console_output(), expected))
+
+
+def scenario_lost_display(s, sig):
+    s.move(10, 10)
+    s.expect_pixels("button 1 lit", toolbar_state(True, False))
+    expect_lost_display(s, sig)
+
+
+def scenario_lost_display_in_dialog(s, sig):
+    # The dialog holds the frame lock for most of each of its frames.
+    s.click(10, 10)
+    s.expect_pixels("the dialog frame", {(19, 59): GREY, (620, 460): GREY})
+    expect_lost_display(s, sig)
+
+
+def free_display_number():
+    """A display number that no server listens on here."""
+    for number in range(4711, 4811):
+        if not (os.path.exists("/tmp/.X11-unix/X%d" % number) or
+                os.path.exists("/tmp/.X%d-lock" % number)):
+            return number
+    skip("no free display number found")
+
+
+def no_display(binary, demo_dir):
+    """Without a usable display: one line on stderr naming it, exit status 1, at once."""
+    dead = ":%d" % free_display_number()
+    cases = [({}, "DISPLAY unset"), ({"SDL_VIDEODRIVER": "x11"}, "DISPLAY unset"),
+             ({"DISPLAY": dead}, "DISPLAY=" + dead),
+             ({"DISPLAY": dead, "SDL_VIDEODRIVER": "x11"}, "DISPLAY=" + dead)]
+    workdir = tempfile.mkdtemp(prefix="fontpick-nodisplay-")
+    try:
+        shutil.copy(os.path.join(demo_dir, "font16"), workdir)
+        for setting, named in cases:
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                "FONTPICK_VIDEO")}
+            env.update(setting)
+            suppress_foreign_leaks(env)
+            try:
+                run = subprocess.run([os.path.abspath(binary)], cwd=workdir, env=env,
+                                     stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
+            except subprocess.TimeoutExpired:
+                raise Failure("%s: still running after 10 s" % setting)
+            lines = run.stderr.decode("latin-1").splitlines()
+            if (run.returncode != 1 or run.stdout or len(lines) != 1 or
+                    not lines[0].startswith("fontpick: ") or named not in lines[0]):
+                raise Failure("%s: exit status %d, stdout %r, stderr %r (expected status 1 and "
+                              "one line naming %s)" % (setting, run.returncode, run.stdout,
+                                                       run.stderr, named))
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 # The headless script of what the scaled scenarios do with real input, in screen pixels: the
 # pointer on button 1; then the dialog with list row 1 picked, the pointer off every widget,
 # captured in both phases of the cursor's 0.2 s blink.
@@ -539,6 +612,10 @@ SCENARIOS = {
     "scale3": scenario_scale3,
     "fullscreen": scenario_fullscreen,
     "auto": scenario_auto,
+    "lost_display_kill": lambda s: scenario_lost_display(s, signal.SIGKILL),
+    "lost_display_term": lambda s: scenario_lost_display(s, signal.SIGTERM),
+    "lost_display_in_dialog_kill": lambda s: scenario_lost_display_in_dialog(s, signal.SIGKILL),
+    "lost_display_in_dialog_term": lambda s: scenario_lost_display_in_dialog(s, signal.SIGTERM),
 }
 
 # Options and screen size of the scenarios that need them.
@@ -549,14 +626,20 @@ SETTINGS = {
     "fullscreen": {"args": ["--fullscreen"], "screen": (1920, 1080)},
     "auto": {"args": ["--scale", "auto"], "screen": (2560, 1600)},
 }
+# Scenarios that start no X server of their own.
+SERVERLESS = {"no_display": no_display}
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in SCENARIOS:
-        print("usage: xvfb_test.py {%s} BINARY DEMO_DIR" % ",".join(SCENARIOS))
+    if len(sys.argv) != 4 or sys.argv[1] not in {**SCENARIOS, **SERVERLESS}:
+        print("usage: xvfb_test.py {%s} BINARY DEMO_DIR" % ",".join({**SCENARIOS, **SERVERLESS}))
         return 2
     scenario, binary, demo_dir = sys.argv[1:]
     try:
+        if scenario in SERVERLESS:
+            SERVERLESS[scenario](binary, demo_dir)
+            print("PASS: " + scenario)
+            return 0
         with Session(binary, demo_dir, **SETTINGS.get(scenario, {})) as s:
             SCENARIOS[scenario](s)
     except (Failure, subprocess.CalledProcessError, OSError) as error:

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -19,6 +18,7 @@
 #include "platform/backend.h"
 #include "platform/backends/sdl/sdl_keymap.h"
 #include "platform/backends/sdl/sdl_surface.h"
+#include "platform/backends/sdl/x11_connection.h"
 #include "platform/picture_layout.h"
 #include "platform/presenter.h"
 #include "platform/runtime.h"
@@ -27,12 +27,42 @@ namespace fp {
 namespace {
 
 constexpr std::chrono::milliseconds kPresentPeriod{10};
+// At most this many events are taken from SDL's queue from one step to the next; the rest wait
+// for the next step. Far more than a person can make (a 1000 Hz mouse gives 10 a step), and it
+// bounds how long a flood of input holds the frame lock, so the program always gets it back.
+constexpr std::size_t kMaxEventsPerStep = 1024;
+// On x11, at most this many input events reach SDL's pump in a step; the rest are held back
+// (X11Connection).
+constexpr std::size_t kMaxXEventsPerStep = kMaxEventsPerStep / 2;
+// SDL's x11 driver finishes some work a while after the event that started it (a focus change
+// takes effect 200 ms later), on a later pump: for this long after input, every step pumps.
+constexpr std::chrono::milliseconds kPumpAfterInput{1000};
 
 void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
 bool env_set(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
+}
+
+// What the environment names to open a window on, for a message: "DISPLAY=:1",
+// "SDL_VIDEODRIVER=x11, DISPLAY unset", ... Only printable ASCII of each value is shown.
+std::string displays_named() {
+  std::string named;
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const bool set = env_set(name);
+    if (!set && std::string_view(name) != "DISPLAY") continue;  // DISPLAY is always told
+    if (!named.empty()) named += ", ";
+    named += name;
+    if (!set) {
+      named += " unset";
+      continue;
+    }
+    named += '=';
+    for (const char c : std::string_view(std::getenv(name)))
+      named += (c >= 0x20 && c < 0x7f) ? c : '?';
+  }
+  return named;
 }
 
 // The running executable's file name without directory and extension, so a renamed binary
@@ -61,6 +91,8 @@ class SdlBackend final : public Backend, private PresentTarget {
     return ok;
   }
 
+  std::string failure() const override { return failure_; }
+
   void stop() override {
     if (!thread_.joinable()) return;
     stopping_.store(true);
@@ -77,22 +109,63 @@ class SdlBackend final : public Backend, private PresentTarget {
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  // Presents every kPresentPeriod on a fixed cadence. Between two steps, on the x11 driver,
+  // the thread sleeps on the X connection and hands each input to the program as it arrives,
+  // so that the program has drawn its effect by the next step: an input is shown within one
+  // period instead of waiting for a step, then being drawn, then waiting for the next one.
+  // Under any other driver the input waits for the step, as the step's event pump brings it.
   void run(Runtime& rt, std::promise<bool>& started) {
     const bool ok = open_window(rt);
     if (!ok) SDL_TLSCleanup();  // SDL keeps its error text per thread; this thread ends here
     started.set_value(ok);      // start() may return now: touch neither promise nor result again
     if (!ok) return;
-    auto next = std::chrono::steady_clock::now();
+    x11_ = X11Connection(window_);
+    last_input_ = Clock::now();
+    auto next = Clock::now();
     while (!stopping_.load()) {
+      budget_ = kMaxEventsPerStep;
+      // While SDL's queue still holds a step's worth, no more X events go in: it would fill
+      // up (it holds 65535) and drop the newest, the latest pointer position among them.
+      const bool sdl_has_room = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT,
+                                               SDL_LASTEVENT) < static_cast<int>(kMaxEventsPerStep);
+      const std::size_t released = x11_.start_step(sdl_has_room ? kMaxXEventsPerStep : 0);
+      // SDL's pump runs outside the frame lock: however long it takes, the program goes on
+      // drawing and reading its input. On x11 a quiet connection needs no pump.
+      touched_ = !x11_.valid() || released > 0 || Clock::now() - last_input_ < kPumpAfterInput;
+      if (touched_) SDL_PumpEvents();
+      if (released > 0) last_input_ = Clock::now();
       presenter_.step(rt, *this);
       if (refresh_window_) refresh_whole_window();
       next += kPresentPeriod;
-      const auto now = std::chrono::steady_clock::now();
-      if (next < now) next = now;  // after a long wait for the lock, don't try to catch up
-      std::this_thread::sleep_until(next);
+      const auto after = Clock::now();
+      if (next < after) next = after;  // after a long wait for the lock, don't try to catch up
+      take_input_until(rt, next);
     }
     close_window();
     SDL_TLSCleanup();
+  }
+
+  // Until the next step is due: input as it arrives, while the step's allowances last.
+  void take_input_until(Runtime& rt, Clock::time_point next) {
+    while (!stopping_.load() && x11_.valid() && budget_ > 0 && x11_.allowance() > 0) {
+      // A call that waits for the server's reply (an image update's sync, a round trip of the
+      // pump's) may read events on the way: they then wait on the client side, where the
+      // descriptor cannot tell of them.
+      const bool waiting =
+          (room() > 0 && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) ||
+          x11_.held() > 0 || (touched_ && x11_.events_pending());
+      touched_ = false;
+      if (!waiting && !x11_.wait_readable(next)) return;
+      x11_.release_held();
+      SDL_PumpEvents();
+      touched_ = true;
+      last_input_ = Clock::now();
+      std::lock_guard lock(rt.frame_mutex);
+      deliver_recorded_input(rt, *this);
+    }
+    std::this_thread::sleep_until(next);
   }
 
   bool open_window(Runtime& rt) {
@@ -106,7 +179,10 @@ class SdlBackend final : public Backend, private PresentTarget {
       const char* wayland = std::getenv("WAYLAND_DISPLAY");
       if (env_set("WAYLAND_DISPLAY") && (wayland[0] == '/' || env_set("XDG_RUNTIME_DIR")))
         drivers += drivers.empty() ? "wayland" : ",wayland";
-      if (drivers.empty()) return false;
+      if (drivers.empty()) {
+        failure_ = "no display to open a window on (" + displays_named() + ")";
+        return false;
+      }
       SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
     SDL_LogSetOutputFunction(discard_log, nullptr);
@@ -114,7 +190,11 @@ class SdlBackend final : public Backend, private PresentTarget {
     // event, which this program ignores.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    end_process_when_display_lost();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      failure_ = "cannot open a window on " + displays_named() + ": " + SDL_GetError();
+      return false;
+    }
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string_view name = driver != nullptr ? driver : "";
     // On X11 the window surface is otherwise an OpenGL texture: about a millisecond per
@@ -145,6 +225,7 @@ class SdlBackend final : public Backend, private PresentTarget {
       SDL_ShowWindow(window_);
     }
     if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+      failure_ = "cannot open a window on " + displays_named() + ": " + SDL_GetError();
       close_window();
       return false;
     }
@@ -217,6 +298,7 @@ class SdlBackend final : public Backend, private PresentTarget {
   }
 
   void close_window() {
+    x11_ = X11Connection();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     surface_ = nullptr;
@@ -259,8 +341,10 @@ class SdlBackend final : public Backend, private PresentTarget {
       whole_window_ = false;  // the borders were painted as well
       rects_.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
     }
-    if (!rects_.empty())
+    if (!rects_.empty()) {
       SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+      touched_ = true;
+    }
   }
 
   // After an expose or a size change: show the whole presented frame again.
@@ -270,22 +354,50 @@ class SdlBackend final : public Backend, private PresentTarget {
     presenter_.show_again(*this);
   }
 
-  void deliver_input(Runtime& rt) override {
-    // A press and its release in one batch would never be seen by the program, which reads
-    // button levels: the release waits for the next step.
-    std::uint32_t pressed_now = 0;
-    if (held_release_) {
-      handle_event(rt, *held_release_);
-      held_release_.reset();
+  // How many more events this step may take from SDL's queue.
+  std::size_t room() const {
+    return std::min(budget_, pending_.size() - (pending_end_ - pending_begin_));
+  }
+
+  // Moves queued events into pending_, no more than the step's budget allows, and says how
+  // many. Under the frame lock, so that what the program queues while it holds the lock
+  // arrives together.
+  std::size_t fetch_events() {
+    if (pending_begin_ == pending_end_) {
+      pending_begin_ = pending_end_ = 0;
+    } else if (pending_begin_ > 0) {  // a held release: what waits moves to the front
+      std::copy(pending_.begin() + static_cast<std::ptrdiff_t>(pending_begin_),
+                pending_.begin() + static_cast<std::ptrdiff_t>(pending_end_), pending_.begin());
+      pending_end_ -= pending_begin_;
+      pending_begin_ = 0;
     }
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      if (event.type == SDL_MOUSEBUTTONUP && (pressed_now & SDL_BUTTON(event.button.button))) {
-        held_release_ = event;
+    const std::size_t wanted = room();
+    if (wanted == 0) return 0;
+    const int got = SDL_PeepEvents(pending_.data() + pending_end_, static_cast<int>(wanted),
+                                   SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const std::size_t taken = got > 0 ? static_cast<std::size_t>(got) : 0;
+    pending_end_ += taken;
+    budget_ -= taken;
+    return taken;
+  }
+
+  // Called with the frame lock held: the waiting events, in order, then the mouse reading.
+  void deliver_input(Runtime& rt) override {
+    const auto now = Clock::now();
+    if (fetch_events() > 0) last_input_ = now;
+    // The program reads button levels, about every millisecond: a release that follows its
+    // press by less than a period waits, with everything behind it, so the press is seen.
+    if (now - last_press_ >= kPresentPeriod) pressed_lately_ = 0;
+    while (pending_begin_ < pending_end_) {
+      const SDL_Event& event = pending_[pending_begin_];
+      if (event.type == SDL_MOUSEBUTTONUP && (pressed_lately_ & SDL_BUTTON(event.button.button)))
         break;
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        pressed_lately_ |= SDL_BUTTON(event.button.button);
+        last_press_ = now;
       }
-      if (event.type == SDL_MOUSEBUTTONDOWN) pressed_now |= SDL_BUTTON(event.button.button);
       handle_event(rt, event);
+      ++pending_begin_;
     }
     pointer_.grabbed = SDL_GetWindowGrab(window_) == SDL_TRUE;
     rt.mouse = mouse_reading(pointer_, rt.width, rt.height, layout_);
@@ -377,7 +489,17 @@ class SdlBackend final : public Backend, private PresentTarget {
   bool refresh_window_ = false;
   PointerFacts pointer_;
   bool drop_next_text_ = false;
-  std::optional<SDL_Event> held_release_;
+  std::string failure_;  // why open_window failed
+  X11Connection x11_;
+  bool touched_ = false;  // SDL talked to the X server since the client side was last looked at
+  Clock::time_point last_input_;            // when input last arrived
+  std::size_t budget_ = kMaxEventsPerStep;  // events this step may still take from SDL
+  // Taken from SDL's queue, not yet handled: pending_begin_ .. pending_end_.
+  std::vector<SDL_Event> pending_ = std::vector<SDL_Event>(kMaxEventsPerStep);
+  std::size_t pending_begin_ = 0;
+  std::size_t pending_end_ = 0;
+  std::uint32_t pressed_lately_ = 0;  // SDL button mask pressed less than a period ago
+  Clock::time_point last_press_;
 };
 
 }  // namespace

@@ -1,0 +1,261 @@
+#include "platform/backends/sdl/x11_connection.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+// Last: SDL_syswm.h brings Xlib.h, and Xlibint.h (for the wire-to-event hook) defines min and
+// max as macros.
+#include <SDL_syswm.h>
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
+namespace fp {
+namespace {
+
+// Runs on whichever thread met the broken connection, with whatever locks it holds: it writes
+// one line without stdio and ends the process without running a destructor or an atexit
+// handler. Nothing is lost by that: the program writes no file.
+int display_lost(Display* display) {
+  const char* name = display != nullptr ? DisplayString(display) : nullptr;
+  char line[256];
+  const int length =
+      std::snprintf(line, sizeof line, "fontpick: lost the connection to display %s\n",
+                    name != nullptr && *name != '\0' ? name : "(unnamed)");
+  if (length > 0) {
+    const auto size = std::min(static_cast<std::size_t>(length), sizeof line - 1);
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, size);
+  }
+  _exit(kDisplayLostStatus);
+}
+
+using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+
+// The input events that are held back beyond a step's allowance: KeyPress .. KeymapNotify.
+constexpr int kFirstHeld = KeyPress;
+constexpr int kLastHeld = KeymapNotify;
+// Held events kept one by one; beyond this, what they leave (the pointer's last position, the
+// keys and buttons up or down) rather than every event. About 3 MB of XEvent.
+constexpr std::size_t kHoldCap = 16384;
+// Tags the hold on the display's extension list, where the hook finds it again.
+constexpr int kHoldTag = -0x66706b;
+
+int keep_private_data(XExtData*) {
+  return 0;  // the hold belongs to its X11Connection
+}
+
+int opposite(int type) {
+  switch (type) {
+    case EnterNotify:
+      return LeaveNotify;
+    case LeaveNotify:
+      return EnterNotify;
+    case FocusIn:
+      return FocusOut;
+    case FocusOut:
+      return FocusIn;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+struct X11Connection::Hold {
+  Display* display = nullptr;
+  int fd = -1;
+  XExtData* tag = nullptr;  // on the display's extension list; points back here
+  std::array<WireToEvent, kLastHeld + 1> original{};
+  std::size_t allowance = 0;
+  std::deque<XEvent> held;
+  // Presses dropped beyond the cap: their releases are dropped too, so nothing stays down.
+  std::bitset<256> dropped_keys;
+  std::bitset<256> dropped_buttons;
+
+  static Hold* of(Display* display) {
+    XEDataObject object;
+    object.display = display;
+    XExtData* tag = XFindOnExtensionList(XEHeadOfExtensionList(object), kHoldTag);
+    return tag != nullptr ? reinterpret_cast<Hold*>(tag->private_data) : nullptr;
+  }
+
+  // Xlib calls this for each input event read from the wire, with the display locked; false
+  // keeps the event out of Xlib's queue.
+  static Bool take(Display* display, XEvent* event, xEvent* wire) {
+    Hold* hold = of(display);
+    if (hold == nullptr) return _XWireToEvent(display, event, wire);
+    const int type = wire->u.u.type & 0x7f;
+    if (!hold->original[static_cast<std::size_t>(type)](display, event, wire)) return False;
+    if (hold->drop_release(*event)) return False;
+    if (hold->held.empty() && hold->allowance > 0) {
+      --hold->allowance;
+      return True;
+    }
+    hold->hold_back(*event);
+    return False;
+  }
+
+  bool drop_release(const XEvent& event) {
+    if (event.type == KeyRelease && dropped_keys.test(event.xkey.keycode & 0xff)) {
+      dropped_keys.reset(event.xkey.keycode & 0xff);
+      return true;
+    }
+    if (event.type == ButtonRelease && dropped_buttons.test(event.xbutton.button & 0xff)) {
+      dropped_buttons.reset(event.xbutton.button & 0xff);
+      return true;
+    }
+    return false;
+  }
+
+  void hold_back(const XEvent& event) {
+    if (held.size() < kHoldCap) {
+      held.push_back(event);
+      return;
+    }
+    // Beyond the cap the state is kept: a press is dropped with its release, a motion replaces
+    // the motion before it, an enter or focus event cancels the opposite one before it.
+    XEvent& last = held.back();
+    switch (event.type) {
+      case KeyPress:
+        dropped_keys.set(event.xkey.keycode & 0xff);
+        return;
+      case ButtonPress:
+        dropped_buttons.set(event.xbutton.button & 0xff);
+        return;
+      case MotionNotify:
+      case KeymapNotify:
+        if (last.type == event.type) {
+          last = event;
+          return;
+        }
+        break;
+      case EnterNotify:
+      case LeaveNotify:
+      case FocusIn:
+      case FocusOut:
+        if (last.type == opposite(event.type)) {
+          held.pop_back();
+          return;
+        }
+        if (last.type == event.type) {
+          last = event;
+          return;
+        }
+        break;
+      default:
+        break;  // a release of a key or button pressed before: it must get through
+    }
+    // Only kinds that keep alternating get this far; past twice the cap they are dropped.
+    if (held.size() < 2 * kHoldCap) held.push_back(event);
+  }
+
+  std::size_t release() {
+    const std::size_t count = std::min(allowance, held.size());
+    // Each goes in at the head of the queue: the newest first, so the oldest ends up first.
+    for (std::size_t i = count; i-- > 0;) XPutBackEvent(display, &held[i]);
+    held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(count));
+    allowance -= count;
+    return count;
+  }
+};
+
+void end_process_when_display_lost() {
+  XSetIOErrorHandler(display_lost);
+}
+
+X11Connection::X11Connection() = default;
+
+X11Connection::X11Connection(SDL_Window* window) {
+  if (window == nullptr) return;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  if (display == nullptr) return;
+  auto tag = static_cast<XExtData*>(std::calloc(1, sizeof(XExtData)));  // freed by Xlib
+  if (tag == nullptr) return;
+  hold_ = std::make_unique<Hold>();
+  hold_->display = display;
+  hold_->fd = ConnectionNumber(display);
+  hold_->tag = tag;
+  tag->number = kHoldTag;
+  tag->free_private = keep_private_data;
+  tag->private_data = reinterpret_cast<XPointer>(hold_.get());
+  XEDataObject object;
+  object.display = display;
+  XAddToExtensionList(XEHeadOfExtensionList(object), tag);
+  for (int type = kFirstHeld; type <= kLastHeld; ++type)
+    hold_->original[static_cast<std::size_t>(type)] = XESetWireToEvent(display, type, &Hold::take);
+}
+
+X11Connection::~X11Connection() {
+  if (!hold_) return;
+  for (int type = kFirstHeld; type <= kLastHeld; ++type)
+    XESetWireToEvent(hold_->display, type, hold_->original[static_cast<std::size_t>(type)]);
+  hold_->tag->private_data = nullptr;  // the tag stays on the list until the display closes
+}
+
+X11Connection::X11Connection(X11Connection&&) noexcept = default;
+
+X11Connection& X11Connection::operator=(X11Connection&& other) noexcept {
+  if (this != &other) {
+    X11Connection old(std::move(*this));
+    hold_ = std::move(other.hold_);
+  }
+  return *this;
+}
+
+bool X11Connection::valid() const {
+  return hold_ != nullptr;
+}
+
+std::size_t X11Connection::start_step(std::size_t allowance) {
+  if (!hold_) return 0;
+  hold_->allowance = allowance;
+  return hold_->release();
+}
+
+std::size_t X11Connection::release_held() {
+  return hold_ ? hold_->release() : 0;
+}
+
+std::size_t X11Connection::held() const {
+  return hold_ ? hold_->held.size() : 0;
+}
+
+std::size_t X11Connection::allowance() const {
+  return hold_ ? hold_->allowance : 0;
+}
+
+bool X11Connection::events_pending() const {
+  return hold_ && XEventsQueued(hold_->display, QueuedAfterReading) > 0;
+}
+
+bool X11Connection::wait_readable(std::chrono::steady_clock::time_point deadline) const {
+  if (!hold_) return false;
+  // XFlush itself reads the socket (two system calls with nothing there): only when requests
+  // wait in the buffer. SDL's pump and its image update flush on their own.
+  Display* display = hold_->display;
+  if (display->bufptr != display->buffer) XFlush(display);
+  for (;;) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return false;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
+                           static_cast<long>(ns % 1'000'000'000)};
+    pollfd watched{hold_->fd, POLLIN, 0};
+    const int ready = ppoll(&watched, 1, &timeout, nullptr);
+    if (ready > 0) return true;  // input, or a hang-up: the next read reports it
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
+}  // namespace fp

@@ -1,0 +1,57 @@
+// The X connection beneath SDL's x11 video driver, for what SDL offers no call for: ending the
+// process cleanly when the display goes away, sleeping on the connection until input arrives,
+// and bounding the input SDL's event pump takes in one step.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+
+namespace fp {
+
+// From now on the loss of any X connection of this process (its server killed or ended) ends
+// the process at once: one line on stderr naming the display, exit status kDisplayLostStatus.
+// Xlib's own handler calls exit(), which on the presentation thread runs the runtime's
+// destructors there, and they join that very thread. Call before SDL opens the display.
+void end_process_when_display_lost();
+inline constexpr int kDisplayLostStatus = 1;
+
+class X11Connection {
+ public:
+  X11Connection();
+  // The window's connection; none (valid() false) when the window is not on SDL's x11 driver.
+  explicit X11Connection(SDL_Window* window);
+  ~X11Connection();  // takes its hold off the connection
+  X11Connection(X11Connection&&) noexcept;
+  X11Connection& operator=(X11Connection&&) noexcept;
+
+  bool valid() const;
+
+  // SDL's x11 pump reads every event the server has sent, and for each key release it looks
+  // through all events queued (for a key repeat): under a flood of input that queue grows
+  // without end and each look takes longer. So input events (keys, buttons, motion, crossing,
+  // focus) pass into Xlib's queue only up to an allowance per step; the rest are held back, in
+  // order, for the next steps. start_step sets the allowance and passes the oldest held events
+  // first; release_held passes more while the allowance lasts. Both return how many passed.
+  std::size_t start_step(std::size_t allowance);
+  std::size_t release_held();
+  std::size_t held() const;
+  std::size_t allowance() const;
+
+  // Whether events wait on the client side already, read while waiting for a reply (an image
+  // update's sync): the descriptor no longer says so. Reads without blocking what the socket
+  // holds, one system call.
+  bool events_pending() const;
+  // Flushes what SDL left buffered for the server, if anything, then sleeps until the
+  // connection has something to read (true) or until deadline (false).
+  bool wait_readable(std::chrono::steady_clock::time_point deadline) const;
+
+  struct Hold;
+
+ private:
+  std::unique_ptr<Hold> hold_;
+};
+
+}  // namespace fp
