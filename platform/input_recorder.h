@@ -1,6 +1,7 @@
 // Writes the input a back-end delivers as a headless script (at MS mouse/away/key/type/close),
 // so that FONTPICK_VIDEO=headless FONTPICK_SCRIPT=FILE replays the session frame for frame.
-// The runtime calls it after every presentation step, whichever back-end presents.
+// The runtime calls it after every delivery of input (deliver_recorded_input), whichever
+// back-end delivers; each delivery lands on a replay step of its own.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,7 @@ class InputRecorder {
 
   // Times count from here (the screen opening, where the headless clock starts too).
   void begin(double now_seconds);
-  // After one presentation step: the mouse reading it left and the keys it queued, oldest first.
+  // After one delivery of input: the mouse reading it left and the keys it queued, oldest first.
   void observe(double now_seconds, const MouseState& mouse, std::span<const KeyCode> keys);
 
  private:
