@@ -9,6 +9,18 @@
 
 namespace fp {
 
+Presenter::OutRows Presenter::out_rows(const DirectRows& direct) {
+  if (direct.base != nullptr) return {direct.base, direct.pitch, direct.scale};
+  return {rgb_.data(), static_cast<std::size_t>(width_), 1};
+}
+
+void Presenter::convert_shown_row(const OutRows& out, std::size_t row) {
+  const auto w = static_cast<std::size_t>(width_);
+  convert_scaled_row(shown_.data() + row * w,
+                     out.base + row * out.pitch * static_cast<std::size_t>(out.scale), w, lut_,
+                     out.scale, out.pitch);
+}
+
 void Presenter::step(Runtime& rt, PresentTarget& target) {
   std::lock_guard lock(rt.frame_mutex);
   // Rows the screen really holds, whatever its fields claim.
@@ -52,11 +64,8 @@ void Presenter::step(Runtime& rt, PresentTarget& target) {
   const DirectRows direct = target.direct_rows(width, height);
   if (direct.base != nullptr ? direct.fresh : !rgb_current_) all_rows = true;
   rgb_current_ = direct.base == nullptr;
-  std::uint32_t* const out = direct.base != nullptr ? direct.base : rgb_.data();
+  const OutRows out = out_rows(direct);
   const auto w = static_cast<std::size_t>(width);
-  const std::size_t out_pitch = direct.base != nullptr ? direct.pitch : w;
-  const std::int32_t scale = direct.base != nullptr ? direct.scale : 1;
-  const std::size_t row_step = out_pitch * static_cast<std::size_t>(scale);
 
   spans_.clear();
   for (std::int32_t y = 0; y < height; ++y) {
@@ -70,7 +79,7 @@ void Presenter::step(Runtime& rt, PresentTarget& target) {
     // A drawn row often ends up as it was (a widget redrawn the same): send only real changes.
     if (!all_rows && std::memcmp(src, shown, w) == 0) continue;
     std::memcpy(shown, src, w);
-    convert_scaled_row(src, out + row * row_step, w, lut_, scale, out_pitch);
+    convert_shown_row(out, row);
     if (!spans_.empty() && spans_.back().last == y - 1) {
       spans_.back().last = y;
     } else {
@@ -95,16 +104,11 @@ void deliver_recorded_input(Runtime& rt, PresentTarget& target) {
 
 void Presenter::show_again(PresentTarget& target) {
   if (width_ == 0 || height_ == 0) return;
-  const auto w = static_cast<std::size_t>(width_);
   const RowSpan all{0, height_ - 1};
   const DirectRows direct = target.direct_rows(width_, height_);
   if (direct.base != nullptr || !rgb_current_) {
-    std::uint32_t* const out = direct.base != nullptr ? direct.base : rgb_.data();
-    const std::size_t out_pitch = direct.base != nullptr ? direct.pitch : w;
-    const std::int32_t scale = direct.base != nullptr ? direct.scale : 1;
-    const std::size_t row_step = out_pitch * static_cast<std::size_t>(scale);
-    for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y)
-      convert_scaled_row(shown_.data() + y * w, out + y * row_step, w, lut_, scale, out_pitch);
+    const OutRows out = out_rows(direct);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height_); ++y) convert_shown_row(out, y);
     rgb_current_ = direct.base == nullptr;
   }
   target.show_rows(direct.base != nullptr ? nullptr : rgb_.data(), std::span(&all, 1));

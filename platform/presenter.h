@@ -60,6 +60,16 @@ class Presenter {
   std::int32_t height() const { return height_; }
 
  private:
+  // Where converted rows go: the target's direct rows, or the own frame at 1x.
+  struct OutRows {
+    std::uint32_t* base;
+    std::size_t pitch;  // in pixels
+    std::int32_t scale;
+  };
+  OutRows out_rows(const DirectRows& direct);
+  // Converts row `row` of shown_ into its scale x scale block of out.
+  void convert_shown_row(const OutRows& out, std::size_t row);
+
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::vector<std::uint8_t> shown_;  // palette indices as last presented
