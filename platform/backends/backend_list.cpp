@@ -56,13 +56,10 @@ std::span<const BackendEntry> backend_list() {
 }
 
 std::unique_ptr<Backend> make_backend(std::string_view name) {
-  if (name.empty()) {
+  const bool from_environment = name.empty();
+  if (from_environment) {
     const char* video = std::getenv("FONTPICK_VIDEO");
-    if (video != nullptr && *video != '\0') {
-      for (const BackendEntry& entry : kBackends)
-        if (entry.name == video) return entry.make();
-      refuse_backend_name(video);
-    } else {
+    if (video == nullptr || *video == '\0') {
       const BackendEntry* chosen = &kBackends[0];
       for (const BackendEntry& entry : kBackends) {
         if (entry.has_display()) {
@@ -72,9 +69,11 @@ std::unique_ptr<Backend> make_backend(std::string_view name) {
       }
       return chosen->make();
     }
+    name = video;
   }
   for (const BackendEntry& entry : kBackends)
     if (entry.name == name) return entry.make();
+  if (from_environment) refuse_backend_name(name);
   return nullptr;
 }
 
