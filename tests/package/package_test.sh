@@ -25,7 +25,8 @@ arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 deb=dist/fontpick_${version}_${arch}.deb
 dbgsym=dist/fontpick-dbgsym_${version}_${arch}.deb
 
-lintian -I -E --pedantic --fail-on error,warning "$deb" "$dbgsym" || fail "lintian"
+# Every tag fails, info and pedantic ones too: each is fixed or overridden with its reason.
+lintian -I -E --pedantic --fail-on error,warning,info,pedantic "$deb" "$dbgsym" || fail "lintian"
 
 work=$(mktemp -d)
 installed=0
@@ -38,7 +39,8 @@ cleanup() {
 trap cleanup EXIT
 
 dpkg-deb -x "$deb" "$work/unpacked"
-hardening-check --nocfprotection "$work/unpacked/usr/bin/fontpick" || fail "hardening-check"
+# Every program the package carries (control flow marking aside, see tests/install).
+hardening-check --nocfprotection "$work"/unpacked/usr/bin/* || fail "hardening-check"
 
 export DEBIAN_FRONTEND=noninteractive
 installed=1
