@@ -1,12 +1,15 @@
 // Draws the desktop icon: a 48 x 48 RGBA PNG of the program's own look, a dialog frame in light
 // grey with the red disc in its corner and the letters "Aa" from the VGA16 console font doubled,
-// over black in a transparent margin.
-//   make_icon <console font directory> <output file>
+// over black in a transparent margin; and the same picture as a scalable SVG, one square per
+// pixel, for the icon theme's scalable size.
+//   make_icon <console font directory> <PNG file> <SVG file>
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,9 @@ class Canvas {
     p[3] = 255;
   }
   const std::vector<std::uint8_t>& rgba() const { return rgba_; }
+  const std::uint8_t* at(int x, int y) const {
+    return &rgba_[static_cast<std::size_t>((y * kSize + x) * 4)];
+  }
 
  private:
   std::vector<std::uint8_t> rgba_;
@@ -59,11 +65,36 @@ void draw_glyph(Canvas& canvas, const fp::PsfFont& font, char32_t c, int left, i
     }
 }
 
+// Each row's runs of one opaque colour as rectangles on a kSize x kSize grid; edges on whole
+// units, so a renderer at 48 x 48 draws exactly the PNG's pixels.
+std::string svg_of(const Canvas& canvas) {
+  std::string svg =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" "
+      "viewBox=\"0 0 48 48\" shape-rendering=\"crispEdges\">\n";
+  char rect[96];
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize;) {
+      const std::uint8_t* p = canvas.at(x, y);
+      int end = x + 1;
+      while (end < kSize && std::equal(p, p + 4, canvas.at(end, y))) ++end;
+      if (p[3] != 0) {
+        std::snprintf(
+            rect, sizeof rect,
+            "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%02x%02x%02x\"/>\n", x, y,
+            end - x, p[0], p[1], p[2]);
+        svg += rect;
+      }
+      x = end;
+    }
+  return svg + "</svg>\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <console font directory> <output file>\n", argv[0]);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s <console font directory> <PNG file> <SVG file>\n", argv[0]);
     return 2;
   }
   std::string error;
@@ -110,5 +141,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   png.resize(size);
-  return fp::write_output_file(argv[2], png) ? 0 : 1;
+  const std::string svg = svg_of(canvas);
+  const auto svg_bytes = std::span(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size());
+  return fp::write_output_file(argv[2], png) && fp::write_output_file(argv[3], svg_bytes) ? 0 : 1;
 }
