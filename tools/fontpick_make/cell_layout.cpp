@@ -144,6 +144,15 @@ CellLayout lay_out(FontGlyphs& font, std::span<const char32_t> chars) {
     }
   } else {
     glyphs = load(font, chars);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+      const auto& g = glyphs.chars[i];
+      if (g && box(*g).width > kCell) {
+        out.too_wide = true;
+        out.wide_char = chars[i];
+        out.wide_width = box(*g).width;
+        return out;
+      }
+    }
     std::vector<const InkGlyph*> capitals;
     // J and Q reach below the baseline in many fonts, like descenders.
     for (std::size_t i = 0; i < glyphs.capitals; ++i)
@@ -153,15 +162,6 @@ CellLayout lay_out(FontGlyphs& font, std::span<const char32_t> chars) {
       out.too_tall = true;
       out.capital_rows = rows->first - rows->second + 1;
       return out;
-    }
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-      const auto& g = glyphs.chars[i];
-      if (g && box(*g).width > kCell) {
-        out.too_wide = true;
-        out.wide_char = chars[i];
-        out.wide_width = box(*g).width;
-        return out;
-      }
     }
   }
 
