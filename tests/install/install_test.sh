@@ -17,7 +17,8 @@ demo=$prefix/share/fontpick/demo
 (cd "$demo" && find . -type f | sort) >"$work/got"
 diff -u "$work/want" "$work/got" || fail "the installed demo directory differs from build/demo"
 while read -r f; do cmp -s "$build/demo/$f" "$demo/$f" || fail "$f differs"; done <"$work/want"
-for f in bin/fontpick share/man/man1/fontpick.1 share/fontpick/LICENSE \
+for f in bin/fontpick bin/fontpick-make share/man/man1/fontpick.1 share/man/man1/fontpick-make.1 \
+  share/fontpick/LICENSE \
   share/fontpick/fonts-copyright share/fontpick/fonts-copyright.fonts.gz \
   share/applications/fontpick.desktop share/icons/hicolor/48x48/apps/fontpick.png; do
   [ -s "$prefix/$f" ] || fail "$f is not installed"
@@ -34,6 +35,10 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry")
 [ "$exec_line" = "\"$prefix/bin/fontpick\" --scale auto \"$demo\"" ] ||
   fail "Exec line: $exec_line"
 [ "$("$prefix/bin/fontpick" --version)" = "fontpick 1.0.0" ] || fail "--version"
+# The installed fontpick-make turns the console font into the sample the build made.
+"$prefix/bin/fontpick-make" /usr/share/consolefonts/Uni2-VGA8.psf.gz -o "$work/vga8.fnt" ||
+  fail "the installed fontpick-make: status $?"
+cmp -s "$work/vga8.fnt" "$demo/fonts/glyphs-fe.fnt" || fail "fontpick-make's image differs"
 cat >"$work/script.txt" <<'SCRIPT'
 at 100 mouse 30 10 1
 at 110 mouse 300 75
