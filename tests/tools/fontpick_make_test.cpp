@@ -459,5 +459,37 @@ TEST_F(FontpickMakeTest, HelpNamesEveryOptionAndVersionTheRelease) {
   EXPECT_EQ(version.out, "fontpick-make 1.0.0\n");
 }
 
+// The README's fontpick-make commands, run as a user would run them in a prepared directory:
+// each writes a font image the preview reads whole.
+TEST_F(FontpickMakeTest, TheReadmeCommandsMakeFontImages) {
+  std::istringstream readme(text_of(FONTPICK_SOURCE_DIR "/README.md"));
+  std::vector<std::string> commands;
+  for (std::string line; std::getline(readme, line);)
+    if (line.starts_with("    fontpick-make ")) commands.push_back(line.substr(18));
+  ASSERT_GE(commands.size(), 3u);
+  fs::create_directories(dir_ / "fonts");
+  for (const std::string& args : commands) {
+    std::istringstream words(args);
+    std::string font;
+    words >> font;
+    if (!fs::exists(font)) GTEST_SKIP() << font << " is not installed";
+    const std::set<std::string> before = files();
+    const Made m = make(args);
+    EXPECT_EQ(m.status, 0) << args << ": " << m.err;
+    std::string out;
+    const auto o = args.find(" -o ");
+    if (o != std::string::npos) {
+      out = args.substr(o + 4);
+    } else {
+      std::set<std::string> now = files();
+      for (const auto& name : before) now.erase(name);
+      ASSERT_EQ(now.size(), 1u) << args;
+      out = *now.begin();
+    }
+    const Picture p = load(out);
+    EXPECT_FALSE(p.blank('A' - 0x20, 0)) << args;
+  }
+}
+
 }  // namespace
 }  // namespace fp
