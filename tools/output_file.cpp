@@ -37,6 +37,17 @@ WriteOutcome write_file_atomically(const std::string& path, std::span<const std:
     outcome.error = failure(what, name, error);
     return outcome;
   };
+  // A rename would put the file in place of a symlink, a device or a FIFO (/dev/stdout, say),
+  // not write through it.
+  if (struct stat st{}; lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (!replace) {
+      outcome.kind = WriteOutcome::Kind::exists;
+      return outcome;
+    }
+    outcome.kind = WriteOutcome::Kind::failed;
+    outcome.error = "cannot write " + path + ": not a regular file, which is all that is replaced";
+    return outcome;
+  }
   // Beside the target, so that the rename stays within one file system.
   std::string tmp = path + ".XXXXXX";
   const int fd = mkstemp(tmp.data());

@@ -17,7 +17,8 @@ struct WriteOutcome {
 // Writes `bytes` to a fresh temporary file beside `path` and renames it into place, so that
 // nobody ever sees a half-written file under `path` (nor a build a stale one that looks up to
 // date). Without `replace` an existing `path` is left as it is (Kind::exists), decided
-// atomically by a hard link where the file system has them. The temporary file never stays.
+// atomically by a hard link where the file system has them. Only a regular file is replaced:
+// anything else under `path` (a symlink, a device) fails. The temporary file never stays.
 WriteOutcome write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes,
                                    bool replace);
 

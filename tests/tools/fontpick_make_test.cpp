@@ -331,6 +331,23 @@ TEST_F(FontpickMakeTest, BitmapFontsOfXfontsBaseAsPcfAndBdf) {
   }
 }
 
+// A bitmap font of another registry than Unicode: its codes agree on ASCII, and only there.
+TEST_F(FontpickMakeTest, ABitmapFontWithoutAUnicodeMapGivesItsAsciiGlyphsOnly) {
+  const std::string unicode = package_file("xfonts-base", "/5x8.pcf.gz");
+  const std::string koi8 = package_file("xfonts-base", "/5x8-KOI8-R.pcf.gz");
+  if (unicode.empty() || koi8.empty()) GTEST_SKIP() << "xfonts-base is not installed";
+  const Made a = make("-o a.fnt '" + unicode + "'", "a.fnt");
+  const Made b = make("-o b.fnt '" + koi8 + "'", "b.fnt");
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(b.err, "");
+  EXPECT_EQ(a.file, b.file);
+  const Made c = make("--chars 'AЖ' -o c.fnt '" + koi8 + "'", "c.fnt");
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(lines(c.err), 1u) << c.err;
+  EXPECT_NE(c.err.find("U+0416"), std::string::npos) << c.err;
+  EXPECT_TRUE(load("c.fnt").blank(1, 0));
+}
+
 // An outline font rendered without anti-aliasing: capitals A-Z have ink and are whole, the
 // flat ones share their top and bottom rows, the descenders reach below that baseline and stay
 // in the cell, the space is blank.
@@ -386,6 +403,7 @@ TEST_F(FontpickMakeTest, RefusalsSayOneLineAndLeaveNothingBehind) {
   cut.resize(100);
   test::write_file(dir_ / "cut.psf", cut);
   test::write_text(dir_ / "taken.fnt", "mine");
+  fs::create_symlink("taken.fnt", dir_ / "link.fnt");  // replacing it would drop the link
   const std::string vga = "'" + kVga8 + "'";
   const struct {
     std::string args;
@@ -398,6 +416,8 @@ TEST_F(FontpickMakeTest, RefusalsSayOneLineAndLeaveNothingBehind) {
       {"wide.psf", 1, "is 9 pixels wide; a cell holds 8"},
       {"tall.psf", 1, "capitals are 16 rows tall"},
       {vga + " -o taken.fnt", 1, "taken.fnt exists"},
+      {vga + " --force -o link.fnt", 1, "link.fnt exists and is not a regular file"},
+      {vga + " --force -o .", 1, ". exists and is not a regular file"},
       {vga + " -o no-dir/x.fnt", 1, "cannot write no-dir/x.fnt"},
       {"", 2, "no font given"},
       {vga + " --bogus", 2, "unknown option '--bogus'"},
@@ -425,6 +445,7 @@ TEST_F(FontpickMakeTest, RefusalsSayOneLineAndLeaveNothingBehind) {
     EXPECT_EQ(files(), before);
   }
   EXPECT_EQ(text_of(dir_ / "taken.fnt"), "mine");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.fnt"));
   // xfonts-base's 9 x 15 font is wider than the cell.
   const std::string wide = package_file("xfonts-base", "/9x15.pcf.gz");
   if (wide.empty()) GTEST_SKIP() << "xfonts-base is not installed";

@@ -67,8 +67,13 @@ class FreeTypeGlyphs final : public FontGlyphs {
       return false;
     }
     if (FT_Select_Charmap(face_, FT_ENCODING_UNICODE) != 0) {
-      error = "has no Unicode character map";
-      return false;
+      // A bitmap font of another registry (ISO 8859-5, KOI8-R): its own codes agree with
+      // Unicode on ASCII, and only there.
+      if (face_->num_charmaps < 1 || FT_Set_Charmap(face_, face_->charmaps[0]) != 0) {
+        error = "has no character map";
+        return false;
+      }
+      ascii_only_ = true;
     }
     scalable_ = FT_IS_SCALABLE(face_);
     if (!scalable_) {
@@ -103,6 +108,7 @@ class FreeTypeGlyphs final : public FontGlyphs {
   }
 
   std::optional<InkGlyph> glyph(char32_t code_point) override {
+    if (ascii_only_ && code_point >= 0x80) return std::nullopt;
     const FT_UInt index = FT_Get_Char_Index(face_, code_point);
     if (index == 0) return std::nullopt;
     FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO;
@@ -139,6 +145,7 @@ class FreeTypeGlyphs final : public FontGlyphs {
   FT_Library library_ = nullptr;
   FT_Face face_ = nullptr;
   bool scalable_ = false;
+  bool ascii_only_ = false;  // no Unicode map: only ASCII code points are looked up
 };
 
 bool is_psf(const std::vector<std::uint8_t>& b) {

@@ -76,6 +76,11 @@ int make(const Options& o) {
   const std::string font_name = fp::printable(o.font);
   const std::string out_name = fp::printable(o.out);
   struct stat st {};
+  if (lstat(o.out.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    std::fprintf(stderr, "fontpick-make: %s exists and is not a regular file: not replaced\n",
+                 out_name.c_str());
+    return kCannot;
+  }
   if (!o.force && lstat(o.out.c_str(), &st) == 0) {
     std::fprintf(stderr, "fontpick-make: %s exists (--force replaces it)\n", out_name.c_str());
     return kCannot;
