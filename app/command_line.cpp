@@ -69,6 +69,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const cha
       } else if (name == "--version" && !has_value) {
         result.action = CommandLine::Action::version;
         return result;
+      } else if (name == "--pick" && !has_value) {
+        result.pick = true;
       } else if (name == "--fullscreen" && !has_value) {
         result.fullscreen = true;
       } else if (name == "--scale") {
@@ -90,7 +92,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const cha
 }
 
 std::string_view usage_line() {
-  return "usage: fontpick [--scale N|auto] [--fullscreen] [--record FILE] [DIR]";
+  return "usage: fontpick [--scale N|auto] [--fullscreen] [--record FILE] [--pick] [DIR]";
 }
 
 std::string help_text() {
@@ -112,6 +114,9 @@ Options:
                    most N with --scale N), centred on black borders
   --record FILE    write the window's input to FILE as a headless script that replays it
                    (FONTPICK_VIDEO=headless FONTPICK_SCRIPT=FILE fontpick, in the same DIR)
+  --pick           a picker for scripts: the dialog's first confirm prints the name in
+                   its text field on stdout, in the terminal's encoding, and exits 0;
+                   Cancel or Esc, in the dialog or on the main screen, exits 1 silently
   --help           print this text and exit
   --version        print the version and exit
 

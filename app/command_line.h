@@ -21,6 +21,7 @@ struct CommandLine {
   bool scale_auto = false;
   bool fullscreen = false;
   std::string record_file;  // where to write the window's input as a script; empty: nowhere
+  bool pick = false;        // --pick: the dialog's first confirm prints the name and ends the run
 };
 
 // args are the arguments after the program name; scale_env is FONTPICK_SCALE's value (nullptr

@@ -1,16 +1,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/main_loop.h"
+#include "app/picked_name.h"
 #include "platform/input_recorder.h"
 #include "platform/printable.h"
 #include "platform/screen.h"
@@ -67,7 +70,9 @@ int main(int argc, char** argv) {
   }
   fp::set_display_options({line.scale_auto ? 0 : line.scale, line.fullscreen});
   fp::record_input(record);
-  int status = fp::run_program();
+  std::optional<std::string> picked;
+  if (line.pick) std::setlocale(LC_CTYPE, "");  // the name is printed in the terminal's encoding
+  int status = fp::run_program(line.pick ? &picked : nullptr);
   if (record != nullptr) {
     const bool written = std::ferror(record) == 0;
     if (std::fclose(record) != 0 || !written) {
@@ -76,5 +81,6 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
+  if (line.pick && status == 0) status = picked ? fp::print_picked_name(*picked, stdout) : 1;
   return status;
 }

@@ -22,7 +22,7 @@ constexpr char kEsc = '\x1b';
 
 }  // namespace
 
-int run_program() {
+int run_program(std::optional<std::string>* picked) {
   // Without any window nobody could see the program or end it with Esc: say why and stop.
   // Other results are not looked at: the program goes on whatever the platform reports.
   if (open_screen(640, 480, 8, 1, true, 0) != kResultOk) {
@@ -44,8 +44,14 @@ int run_program() {
     draw_line(0, 20, 639, 479, colour::black, LineType::filled_box, kSolid, false);
     const MouseState mouse = get_mouse();
     const std::int32_t clicked = poll_buttons(toolbar, 2, mouse.x, mouse.y, mouse.buttons);
-    if (clicked == 1) g_chosen_name = file_dialog(open_caption, open_caption);
-    if (clicked == 2) g_chosen_name = file_dialog(save_caption, save_caption);
+    std::string name;
+    std::string* const name_out = picked != nullptr ? &name : nullptr;
+    if (clicked == 1) g_chosen_name = file_dialog(open_caption, open_caption, name_out);
+    if (clicked == 2) g_chosen_name = file_dialog(save_caption, save_caption, name_out);
+    if (picked != nullptr && clicked > 0) {
+      if (g_chosen_name == kConfirmResult) *picked = name;
+      break;
+    }
     sleep_ms(1);
     // One key a frame; every key but Esc, the close button's included, is dropped.
     const KeyCode key = read_key();

@@ -43,7 +43,8 @@ std::int32_t list_fonts(FileList& names) {
 
 }  // namespace
 
-std::string file_dialog(const std::string& title, const std::string& confirm_caption) {
+std::string file_dialog(const std::string& title, const std::string& confirm_caption,
+                        std::string* confirmed_text) {
   FileList names{};
   std::int32_t first = 0;
   KeyCode key;
@@ -89,6 +90,7 @@ std::string file_dialog(const std::string& title, const std::string& confirm_cap
   }
 
   close_panel();  // reset_window, then reset_view
+  if (confirmed_text != nullptr && result == kConfirmResult) *confirmed_text = text;
   return result;
 }
 

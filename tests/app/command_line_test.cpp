@@ -22,6 +22,16 @@ TEST(CommandLine, NoArgumentsRunsAsAlways) {
   EXPECT_FALSE(line.fullscreen);
   EXPECT_TRUE(line.directory.empty());
   EXPECT_TRUE(line.record_file.empty());
+  EXPECT_FALSE(line.pick);
+}
+
+TEST(CommandLine, PickIsAFlagBesideTheOthers) {
+  EXPECT_TRUE(parse({"--pick"}).pick);
+  const CommandLine line = parse({"--scale", "2", "--pick", "dir"});
+  EXPECT_EQ(line.action, Action::run);
+  EXPECT_TRUE(line.pick);
+  EXPECT_EQ(line.directory, "dir");
+  EXPECT_EQ(parse({"--pick=1"}).action, Action::usage_error);
 }
 
 TEST(CommandLine, AcceptedForms) {
@@ -98,7 +108,7 @@ TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
   const std::string help = help_text();
-  for (const char* word : {"--scale", "--fullscreen", "--record", "--help", "--version",
+  for (const char* word : {"--scale", "--fullscreen", "--record", "--pick", "--help", "--version",
                            "FONTPICK_SCALE", "FONTPICK_VIDEO", "FONTPICK_SCRIPT", "Esc"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }

@@ -35,7 +35,7 @@ demo=$prefix/share/fontpick/demo
 (cd "$demo" && find . -type f | sort) >"$work/got"
 diff -u "$work/want" "$work/got" || fail "the installed demo directory differs from build/demo"
 while read -r f; do cmp -s "$build/demo/$f" "$demo/$f" || fail "$f differs"; done <"$work/want"
-for f in bin/fontpick share/man/man1/fontpick.1 share/doc/fontpick/LICENSE \
+for f in bin/fontpick bin/fontpick-make share/man/man1/fontpick.1 share/man/man1/fontpick-make.1 share/doc/fontpick/LICENSE \
   share/doc/fontpick/fonts-copyright share/doc/fontpick/fonts-copyright.fonts.gz \
   share/applications/fontpick.desktop share/icons/hicolor/48x48/apps/fontpick.png \
   share/icons/hicolor/scalable/apps/fontpick.svg; do
@@ -81,6 +81,10 @@ printf '%s\n' "$prefix/bin/fontpick" --scale auto "$demo" >"$work/argv.want"
 exec_argv "$entry" >"$work/argv.got" || fail "the Exec line does not parse"
 diff -u "$work/argv.want" "$work/argv.got" || fail "the Exec line starts something else"
 [ "$("$prefix/bin/fontpick" --version)" = "fontpick 1.0.0" ] || fail "--version"
+# The installed fontpick-make turns the console font into the sample the build made.
+"$prefix/bin/fontpick-make" /usr/share/consolefonts/Uni2-VGA8.psf.gz -o "$work/vga8.fnt" ||
+  fail "the installed fontpick-make: status $?"
+cmp -s "$work/vga8.fnt" "$demo/fonts/glyphs-fe.fnt" || fail "fontpick-make's image differs"
 
 # The installed program, started from elsewhere with the Exec line's arguments; the capture goes
 # outside the installation.
