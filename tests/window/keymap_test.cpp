@@ -121,11 +121,12 @@ TEST(TextToCp437, AsciiStaysAndOthersGoThroughTheCodePage) {
       {"\xD0\x96", ""},      // Cyrillic Zhe: not in the code page
       {"a\xE2\x82\xAC"
        "b",
-       "ab"},                    // euro sign dropped
-      {"\xE2\x98\xBA", ""},      // the smiley is not turned into Ctrl+A
-      {"\xE2\x86\x90", ""},      // nor the left arrow into Esc
-      {"\x80z\xC3", "z"},        // malformed bytes dropped
-      {"\xF0\x9F\x98\x80", ""},  // outside the basic plane
+       "ab"},                        // euro sign dropped
+      {"\xE2\x98\xBA", ""},          // the smiley is not turned into Ctrl+A
+      {"\xE2\x86\x90", ""},          // nor the left arrow into Esc
+      {"\x80z\xC3", "z"},            // malformed bytes dropped
+      {"\xC1\x81\xED\xA0\x80", ""},  // an overlong A and a surrogate: dropped
+      {"\xF0\x9F\x98\x80", ""},      // outside the basic plane
   };
   for (const auto& [utf8, expected] : cases) EXPECT_EQ(text_to_cp437(utf8), expected) << utf8;
 }
