@@ -8,14 +8,11 @@
 #include <span>
 #include <vector>
 
+#include "platform/row_span.h"
+
 namespace fp {
 
 struct Runtime;
-
-struct RowSpan {
-  std::int32_t first = 0;  // inclusive
-  std::int32_t last = 0;   // inclusive
-};
 
 // XRGB8888 rows of a target that the presenter may convert into: screen row y becomes the
 // scale rows from base + y * scale * pitch on, each pixel scale pixels wide. base is nullptr
