@@ -71,7 +71,7 @@ function addedSteps() {
   return [
     {name: 'fresh', actions: []},
     // A quick click: its press and release reach the page between two steps, and the program
-    // still sees the press (the release waits a step).
+    // still sees the press (it reads as down for the first frame that reads it).
     {name: 'added', actions: [['click', ...kOpen], ['type', kAddedName]]},
   ];
 }
