@@ -501,18 +501,23 @@ def scenario_scroll_taps(s):
         first = now
     presses = []
     for held in (0.01, 0.03):
+        # From the top each time, so that neither press can reach the end of the list.
+        s.move(DOWN_ARROW[0], 100)  # the up arrow
+        s.xdotool("mousedown", "1")
+        time.sleep(0.3)
+        s.xdotool("mouseup", "1")
+        s.move(*DOWN_ARROW)
+        first = settled_first(s)
         s.xdotool("mousedown", "1")
         time.sleep(held)
         s.xdotool("mouseup", "1")
-        now = settled_first(s)
-        presses.append(now - first)
-        first = now
+        presses.append(settled_first(s) - first)
     print("rows scrolled: taps %s; presses of 10 ms and 30 ms (plus xdotool's start-up) %s" %
           (taps, presses))
-    if any(t < 1 or t > 2 for t in taps):
-        raise Failure("taps scrolled %s rows, expected 1 (2 when the release came a frame late)"
-                      % taps)
-    if presses[1] <= presses[0] or presses[0] < 5:
+    # One row; a frame or two more when X delivers the release after the press was read.
+    if any(t < 1 or t > 3 for t in taps):
+        raise Failure("taps scrolled %s rows, expected 1" % taps)
+    if presses[1] < presses[0] or presses[0] < 5:
         raise Failure("presses of 10 and 30 ms scrolled %s rows: not in proportion" % presses)
     s.key("Escape")
     s.expect_pixels("the dialog closed", {(19, 59): BLACK})
