@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/backend.h"
 #include "platform/printable.h"
 
 namespace fp {
@@ -95,6 +96,43 @@ std::string_view usage_line() {
   return "usage: fontpick [--scale N|auto] [--fullscreen] [--record FILE] [--pick] [DIR]";
 }
 
+namespace {
+
+// The FONTPICK_VIDEO entry, from the back-ends this build has, wrapped under its column.
+std::string video_help() {
+  constexpr std::string_view kIndent = "                   ";
+  constexpr std::size_t kWidth = 92;
+  std::string words = "the back-end:";
+  const auto list = backend_list();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    words += i == 0 ? " " : i + 1 == list.size() ? " or " : ", ";
+    words += std::string(list[i].name) + " (" + std::string(list[i].about) + ")";
+  }
+  words += "; unset, the first that has a display";
+  std::string text = "  FONTPICK_VIDEO   ";
+  std::size_t column = text.size();
+  std::size_t at = 0;
+  while (at < words.size()) {
+    std::size_t end = words.find(' ', at);
+    if (end == std::string::npos) end = words.size();
+    const std::string_view word(words.data() + at, end - at);
+    if (column > kIndent.size() && column + 1 + word.size() > kWidth) {
+      text += "\n";
+      text += kIndent;
+      column = kIndent.size();
+    } else if (column > kIndent.size()) {
+      text += ' ';
+      ++column;
+    }
+    text += word;
+    column += word.size();
+    at = end + 1;
+  }
+  return text + "\n";
+}
+
+}  // namespace
+
 std::string help_text() {
   std::string text;
   text += usage_line();
@@ -122,8 +160,9 @@ Options:
 
 Environment:
   FONTPICK_SCALE   the default for --scale
-  FONTPICK_VIDEO   the back-end: sdl (a window; the default) or headless
-  FONTPICK_SCRIPT  with FONTPICK_VIDEO=headless: a script of timed input and captures
+)";
+  text += video_help();
+  text += R"(  FONTPICK_SCRIPT  with FONTPICK_VIDEO=headless: a script of timed input and captures
                    (captures are N times the size under --scale N)
 
 Keys: Esc closes the dialog and, on the main screen, ends the program; Enter does nothing;

@@ -4,8 +4,11 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/utf8.h"
 
 namespace fp {
 
@@ -38,32 +41,15 @@ struct Converted {
 template <std::size_t N>
 consteval Converted<N> convert(const char (&utf8)[N]) {
   Converted<N> out;
+  const std::string_view text(utf8, N - 1);  // the literal's terminating NUL is not converted
   std::size_t i = 0;
-  while (i + 1 < N) {  // the literal's terminating NUL is not converted
-    const auto b0 = static_cast<unsigned char>(utf8[i]);
-    char32_t cp = 0;
-    std::size_t len = 1;
-    if (b0 < 0x80) {
-      cp = b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-      cp = b0 & 0x1F;
-      len = 2;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      cp = b0 & 0x0F;
-      len = 3;
-    } else {
-      throw "not a character of code page 1251";  // reaching a throw stops constant evaluation
-    }
-    for (std::size_t k = 1; k < len; ++k) {
-      if (i + k + 1 >= N) throw "truncated UTF-8";
-      const auto bk = static_cast<unsigned char>(utf8[i + k]);
-      if ((bk & 0xC0) != 0x80) throw "bad UTF-8";
-      cp = (cp << 6) | (bk & 0x3F);
-    }
-    const int b = byte_of(cp);
+  while (i < text.size()) {
+    const std::optional<char32_t> cp = decode_utf8(text, i);
+    // Reaching a throw stops constant evaluation: the build fails at the literal.
+    if (!cp) throw "bad UTF-8";
+    const int b = byte_of(*cp);
     if (b < 0) throw "not a character of code page 1251";
     out.bytes[out.size++] = static_cast<char>(b);
-    i += len;
   }
   return out;
 }

@@ -30,7 +30,8 @@ class Backend {
 // One entry of the back-end list (platform/backends/backend_list.cpp). Only the back-ends
 // whose platform this build has are in it.
 struct BackendEntry {
-  std::string_view name;  // what FONTPICK_VIDEO names it by
+  std::string_view name;   // what FONTPICK_VIDEO names it by
+  std::string_view about;  // a few words for --help: what it shows on
   // Whether this back-end can be taken by default: it has a display to show on.
   bool (*has_display)();
   std::unique_ptr<Backend> (*make)();

@@ -22,14 +22,15 @@ struct ClipRect {
   }
 };
 
-inline ClipRect screen_rect(const Runtime& rt) {
+// The whole screen as a clip rectangle (a widget's hit-test rectangle is widgets/ScreenRect).
+inline ClipRect screen_clip(const Runtime& rt) {
   if (!rt.screen_open) return {};
   return {0, 0, static_cast<std::int64_t>(rt.width) - 1, static_cast<std::int64_t>(rt.height) - 1};
 }
 
 inline ClipRect clip_rect(const Runtime& rt) {
   if (!rt.screen_open) return {};
-  if (!rt.view.active) return screen_rect(rt);
+  if (!rt.view.active) return screen_clip(rt);
   return {rt.view.x1, rt.view.y1, rt.view.x2, rt.view.y2};
 }
 

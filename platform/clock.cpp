@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "platform/runtime.h"
@@ -12,6 +13,11 @@ namespace fp {
 
 void sleep_ms(std::int32_t ms) {
   Runtime& rt = runtime();
+  {
+    // Each frame ends here: a short press that this frame read is let go.
+    std::lock_guard lock(rt.frame_mutex);
+    rt.input.end_frame();
+  }
   if (rt.backend) {
     rt.backend->sleep_ms(ms);
     return;

@@ -4,6 +4,7 @@
 
 #include "platform/clip_rect.h"
 #include "platform/draw.h"
+#include "platform/row_span.h"
 #include "platform/runtime.h"
 #include "platform/view.h"
 
@@ -11,22 +12,13 @@ namespace fp {
 
 namespace {
 
-// Rows painted by one operation, for the change tracking.
-struct RowRange {
-  std::int64_t first = INT64_MAX;
-  std::int64_t last = INT64_MIN;
-  void add(std::int64_t y) {
-    first = std::min(first, y);
-    last = std::max(last, y);
-  }
-};
-
 // Bresenham's line from a to b. Step i along the major axis moves the minor coordinate by
 // round(i * minor / major) (halves away from a), so any step can be computed directly: only
 // the steps inside the clip rectangle are visited, however far off the ends lie. The style
-// bit of step i is bit 15 - i % 16.
+// bit of step i is bit 15 - i % 16. The rows it paints lie in the clip rectangle, on the
+// screen, so they fit rows' 32 bits.
 void plot_line(Runtime& rt, const ClipRect& clip, std::int64_t ax, std::int64_t ay, std::int64_t bx,
-               std::int64_t by, std::uint8_t colour, std::uint16_t style, RowRange& rows) {
+               std::int64_t by, std::uint8_t colour, std::uint16_t style, RowSpan& rows) {
   if (clip.empty()) return;
   const std::int64_t dx = bx - ax;
   const std::int64_t dy = by - ay;
@@ -56,7 +48,7 @@ void plot_line(Runtime& rt, const ClipRect& clip, std::int64_t ax, std::int64_t 
     if (x_major && style == kSolid) {
       const std::int64_t m_last = major_start + major_step * last;
       fill_span(rt, minor_start, std::min(m_first, m_last), std::max(m_first, m_last), colour);
-      rows.add(minor_start);
+      rows.add(static_cast<std::int32_t>(minor_start));
       return;
     }
     const std::int64_t stride = major_step * (x_major ? 1 : std::int64_t{rt.width});
@@ -67,14 +59,14 @@ void plot_line(Runtime& rt, const ClipRect& clip, std::int64_t ax, std::int64_t 
       // each pixel, and the loop keeps its pointer in a register.
       std::uint8_t* const pixels = rt.pixels.data();
       for (std::int64_t k = 0; k <= last - first; ++k) pixels[base + k * stride] = colour;
-      rows.add(m_first);
-      rows.add(major_start + major_step * last);
+      rows.add(static_cast<std::int32_t>(m_first));
+      rows.add(static_cast<std::int32_t>(major_start + major_step * last));
       return;
     }
     for (std::int64_t i = first; i <= last; ++i) {
       if (((style >> (15 - i % 16)) & 1) == 0) continue;
       rt.pixels[static_cast<std::size_t>(base + (i - first) * stride)] = colour;
-      rows.add(x_major ? minor_start : major_start + major_step * i);
+      rows.add(static_cast<std::int32_t>(x_major ? minor_start : major_start + major_step * i));
     }
     return;
   }
@@ -100,7 +92,7 @@ void plot_line(Runtime& rt, const ClipRect& clip, std::int64_t ax, std::int64_t 
     const std::int64_t y = x_major ? n : m;
     if (!clip.contains(x, y)) continue;
     pixel_at(rt, x, y) = colour;
-    rows.add(y);
+    rows.add(static_cast<std::int32_t>(y));
   }
 }
 
@@ -119,7 +111,7 @@ void draw_line(double x1, double y1, double x2, double y2, std::int32_t colour, 
   const PixelPoint b = map_point_held(rt, x2, y2);
   const std::uint8_t c = static_cast<std::uint8_t>(colour & 0xFF);
   const ClipRect clip = clip_rect(rt);
-  RowRange rows;
+  RowSpan rows;  // painted by this operation, for the change tracking
 
   if (type == LineType::line) {
     plot_line(rt, clip, a.x, a.y, b.x, b.y, c, style, rows);
@@ -140,9 +132,8 @@ void draw_line(double x1, double y1, double x2, double y2, std::int32_t colour, 
       plot_line(rt, clip, right, top, right, bottom, c, style, rows);
     }
   }
-  if (rows.first <= rows.last) {
-    mark_rows_changed(rt, static_cast<std::int32_t>(rows.first),
-                      static_cast<std::int32_t>(rows.last));
+  if (!rows.empty()) {
+    mark_rows_changed(rt, rows.first, rows.last);
   }
 }
 

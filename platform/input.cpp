@@ -12,7 +12,13 @@ namespace fp {
 MouseState get_mouse() {
   Runtime& rt = runtime();
   std::lock_guard lock(rt.frame_mutex);
-  return rt.mouse;
+  return rt.input.read();
+}
+
+std::int32_t mouse_pressed() {
+  Runtime& rt = runtime();
+  std::lock_guard lock(rt.frame_mutex);
+  return rt.input.pressed();
 }
 
 KeyCode read_key() {

@@ -50,10 +50,12 @@ void InputRecorder::begin(double now_seconds) {
   last_step_ = 0;
 }
 
-void InputRecorder::observe(double now_seconds, const MouseState& mouse,
+void InputRecorder::observe(double now_seconds, const MouseState& mouse, std::int32_t tapped,
                             std::span<const KeyCode> keys) {
   if (out_ == nullptr) return;
-  const bool mouse_changed = !same_reading(mouse, last_mouse_);
+  tapped &= kButtonBits;
+  if (away(mouse)) tapped = 0;  // a tap the program never sees
+  const bool mouse_changed = tapped != 0 || !same_reading(mouse, last_mouse_);
   if (!mouse_changed && keys.empty()) return;
 
   // The nearest replay step, but always one after the last written: two steps of the window
@@ -70,8 +72,10 @@ void InputRecorder::observe(double now_seconds, const MouseState& mouse,
     if (away(mouse)) {
       lines_ += at + "away\n";
     } else {
-      lines_ += at + "mouse " + std::to_string(mouse.x) + " " + std::to_string(mouse.y) + " " +
-                std::to_string(mouse.buttons & kButtonBits) + "\n";
+      const std::string place = "mouse " + std::to_string(mouse.x) + " " + std::to_string(mouse.y);
+      if (tapped != 0)
+        lines_ += at + place + " " + std::to_string((mouse.buttons | tapped) & kButtonBits) + "\n";
+      lines_ += at + place + " " + std::to_string(mouse.buttons & kButtonBits) + "\n";
     }
   }
   for (std::size_t i = 0; i < keys.size();) {

@@ -23,8 +23,11 @@ class InputRecorder {
 
   // Times count from here (the screen opening, where the headless clock starts too).
   void begin(double now_seconds);
-  // After one delivery of input: the mouse reading it left and the keys it queued, oldest first.
-  void observe(double now_seconds, const MouseState& mouse, std::span<const KeyCode> keys);
+  // After one delivery of input: the mouse reading it left (the real buttons), the buttons
+  // pressed and released within it, and the keys it queued, oldest first. A tap is written as
+  // its press and its release on one step, which the replay holds for one frame as well.
+  void observe(double now_seconds, const MouseState& mouse, std::int32_t tapped,
+               std::span<const KeyCode> keys);
 
  private:
   std::FILE* out_;

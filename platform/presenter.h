@@ -8,14 +8,11 @@
 #include <span>
 #include <vector>
 
+#include "platform/row_span.h"
+
 namespace fp {
 
 struct Runtime;
-
-struct RowSpan {
-  std::int32_t first = 0;  // inclusive
-  std::int32_t last = 0;   // inclusive
-};
 
 // XRGB8888 rows of a target that the presenter may convert into: screen row y becomes the
 // scale rows from base + y * scale * pitch on, each pixel scale pixels wide. base is nullptr
@@ -38,11 +35,13 @@ class PresentTarget {
   // step. Not called when nothing changed.
   virtual void show_rows(const std::uint32_t* rgb, std::span<const RowSpan> changed) = 0;
   // Called with the frame lock held, through deliver_recorded_input, after show_rows and
-  // wherever the back-end takes input between steps: keys into the queue, mouse reading.
+  // wherever the back-end takes input between steps: reports what happened to rt.input
+  // (platform/input_state.h), which then applies it.
   virtual void deliver_input(Runtime& rt) = 0;
 };
 
-// The target's deliver_input, then what it delivered told to the runtime's recorder (with
+// The target's deliver_input, then the input state's delivery of what waits, then what it
+// delivered told to the runtime's recorder (with
 // --record). Every delivery goes through here, the step's and any a back-end makes between
 // steps. Caller holds the frame lock.
 void deliver_recorded_input(Runtime& rt, PresentTarget& target);

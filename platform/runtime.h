@@ -11,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/input_recorder.h"
+#include "platform/input_state.h"
 #include "platform/key_queue.h"
 #include "platform/screen.h"
 #include "platform/text_font.h"
@@ -98,7 +99,7 @@ struct Runtime {
   std::int32_t lock_depth = 0;  // levels held through lock_screen by the program's thread
 
   KeyQueue keys;
-  MouseState mouse;  // the current reading, updated by the back-end's input delivery
+  InputState input;  // the pointer and what the back-end reported, turned into the reading
   // With --record: told about the input of every presentation step.
   std::unique_ptr<InputRecorder> recorder;
 

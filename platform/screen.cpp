@@ -50,6 +50,7 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
     rt.foreground = 15;
     rt.background = 0;
     rt.screen_open = true;
+    rt.input.set_screen(width, height);
     reset_view();
     reset_window();
     if (!rt.fonts_filled) {

@@ -54,7 +54,7 @@ void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
   if (!rt.screen_open) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  const ClipRect screen = screen_rect(rt);
+  const ClipRect screen = screen_clip(rt);
   // A view wholly off-screen still becomes the view: its clip rectangle is empty, so drawing
   // through it shows nothing instead of spilling over the whole screen.
   const ClipRect clip = intersect({x1, y1, x2, y2}, screen);

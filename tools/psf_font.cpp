@@ -2,6 +2,11 @@
 
 #include <zlib.h>
 
+#include <optional>
+#include <string_view>
+
+#include "platform/utf8.h"
+
 namespace fp {
 
 namespace {
@@ -48,28 +53,10 @@ bool read_psf1_table(PsfFont& font, std::span<const std::uint8_t> t, std::string
 
 // Decodes one UTF-8 code point at `at`; returns false on a malformed or truncated one.
 bool next_utf8(std::span<const std::uint8_t> t, std::size_t& at, char32_t& out) {
-  const std::uint8_t lead = t[at];
-  std::size_t extra = 0;
-  if (lead < 0x80) {
-    out = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    out = lead & 0x1F;
-    extra = 1;
-  } else if ((lead & 0xF0) == 0xE0) {
-    out = lead & 0x0F;
-    extra = 2;
-  } else if ((lead & 0xF8) == 0xF0) {
-    out = lead & 0x07;
-    extra = 3;
-  } else {
-    return false;
-  }
-  if (at + 1 + extra > t.size()) return false;
-  for (std::size_t i = 1; i <= extra; ++i) {
-    if ((t[at + i] & 0xC0) != 0x80) return false;
-    out = out << 6 | (t[at + i] & 0x3F);
-  }
-  at += 1 + extra;
+  const std::string_view text(reinterpret_cast<const char*>(t.data()), t.size());
+  const std::optional<char32_t> c = decode_utf8(text, at);
+  if (!c) return false;
+  out = *c;
   return true;
 }
 

@@ -27,7 +27,9 @@ constexpr Strip kStrips[] = {{0, 2}, {128, 10}, {256, 18}};
 void font_preview(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t ox,
                   std::int32_t oy, const std::string& name) {
   if (!name.empty()) g_preview_name = name;
-  open_panel(ox + x, oy + y, w, h, colour::light_grey);
+  // The sum in 64 bits: in 32 it could overflow; the panel then wraps as every widget's does.
+  open_panel(static_cast<std::int32_t>(std::int64_t{ox} + x),
+             static_cast<std::int32_t>(std::int64_t{oy} + y), w, h, colour::light_grey);
 
   // A fresh buffer every call: no cache, so a file changed on disk shows at once.
   ImagePtr image = create_image(kImageWidth, kImageHeight, std::nullopt, 0);

@@ -89,7 +89,9 @@ std::string text_field(std::int32_t x, std::int32_t y, std::int32_t w, std::int3
                        std::int32_t ox, std::int32_t oy, std::string& text, const KeyCode& key,
                        std::int32_t set_cursor) {
   if (set_cursor != -1) g_text_cursor = set_cursor;
-  open_panel(ox + x, oy + y, w, h, colour::light_grey);
+  // The sum in 64 bits: in 32 it could overflow; the panel then wraps as every widget's does.
+  open_panel(static_cast<std::int32_t>(std::int64_t{ox} + x),
+             static_cast<std::int32_t>(std::int64_t{oy} + y), w, h, colour::light_grey);
 
   // 64-bit so that c - 1 and c + 1 stay exact for any stored cursor.
   const std::int64_t c = g_text_cursor;

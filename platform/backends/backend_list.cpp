@@ -39,13 +39,13 @@ bool never() {
 // Order matters: the default is the first entry that has a display.
 constexpr BackendEntry kBackends[] = {
 #if FONTPICK_WITH_SDL
-    {"sdl", sdl_has_display, make_sdl_backend},
+    {"sdl", "a window", sdl_has_display, make_sdl_backend},
 #endif
 #if FONTPICK_WITH_WEB
-    {"web", always, make_web_backend},
+    {"web", "the page's canvas", always, make_web_backend},
 #endif
 #if FONTPICK_WITH_HEADLESS
-    {"headless", never, make_headless_backend},
+    {"headless", "no window: a virtual clock, scripts and captures", never, make_headless_backend},
 #endif
 };
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/code_page_437.h"
+#include "platform/utf8.h"
 
 namespace fp {
 namespace {
@@ -205,40 +206,10 @@ std::string text_to_cp437(std::string_view utf8) {
   std::string out;
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const auto lead = static_cast<std::uint8_t>(utf8[i]);
-    std::size_t length = 0;
-    char32_t c = 0;
-    if (lead < 0x80) {
-      length = 1;
-      c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      c = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      c = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      c = lead & 0x07;
-    } else {
-      ++i;  // a stray continuation byte or an invalid lead
-      continue;
-    }
-    bool valid = i + length <= utf8.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<std::uint8_t>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) {
-        valid = false;
-      } else {
-        c = (c << 6) | (next & 0x3F);
-      }
-    }
-    if (!valid) {
-      ++i;  // resynchronise on the next byte
-      continue;
-    }
-    i += length;
-    if (const std::optional<std::uint8_t> byte = cp437_byte(c))
+    // A malformed byte is dropped; decoding goes on from the next one.
+    const std::optional<char32_t> c = decode_utf8(utf8, i);
+    if (!c) continue;
+    if (const std::optional<std::uint8_t> byte = cp437_byte(*c))
       out.push_back(static_cast<char>(*byte));
   }
   return out;

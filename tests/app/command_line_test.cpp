@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/backend.h"
 
 namespace fp {
 namespace {
@@ -111,6 +118,61 @@ TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
   for (const char* word : {"--scale", "--fullscreen", "--record", "--pick", "--help", "--version",
                            "FONTPICK_SCALE", "FONTPICK_VIDEO", "FONTPICK_SCRIPT", "Esc"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+// --help names the back-ends of this build, from the list, in its order, each with its words.
+TEST(CommandLine, HelpNamesTheBackEndsOfTheList) {
+  std::string help = help_text();
+  const std::size_t from = help.find("FONTPICK_VIDEO   ");
+  ASSERT_NE(from, std::string::npos);
+  std::string entry = help.substr(from, help.find("FONTPICK_SCRIPT", from) - from);
+  entry = std::regex_replace(entry, std::regex("\\s+"), " ");
+  std::size_t at = 0;
+  for (const BackendEntry& backend : backend_list()) {
+    const std::string named = std::string(backend.name) + " (" + std::string(backend.about) + ")";
+    const std::size_t found = entry.find(named, at);
+    EXPECT_NE(found, std::string::npos) << named << " in " << entry;
+    if (found != std::string::npos) at = found + named.size();
+  }
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 92u) << line;
+}
+
+// The names the man page and the README give FONTPICK_VIDEO: this build's back-ends are among
+// them, and each is a back-end of ours (a folder under platform/backends/).
+TEST(CommandLine, TheManPageAndTheReadmeNameTheBackEndsOfTheList) {
+  namespace fs = std::filesystem;
+  const fs::path root = FONTPICK_SOURCE_DIR;
+  const auto read = [](const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string man = read(root / "docs/fontpick.1");
+  const std::size_t entry = man.find(".B FONTPICK_VIDEO\n");
+  ASSERT_NE(entry, std::string::npos);
+  const std::string man_entry = man.substr(entry, man.find(".TP", entry) - entry);
+  const std::string readme = read(root / "README.md");
+  const std::size_t refused = readme.find("(any other value");
+  ASSERT_NE(refused, std::string::npos);
+  const std::string readme_entry = readme.substr(refused, readme.find(')', refused) - refused);
+
+  const auto names_in = [](const std::string& text, const std::regex& pattern) {
+    std::set<std::string> names;
+    for (std::sregex_iterator i(text.begin(), text.end(), pattern), end; i != end; ++i)
+      names.insert((*i)[1].str());
+    return names;
+  };
+  const std::set<std::string> man_names = names_in(man_entry, std::regex("\\n\\.BR? ([a-z]+)"));
+  const std::set<std::string> readme_names = names_in(readme_entry, std::regex("`([a-z]+)`"));
+  for (const BackendEntry& backend : backend_list()) {
+    if (backend.name == "web") continue;  // the browser build's, which has no environment
+    EXPECT_TRUE(man_names.contains(std::string(backend.name))) << backend.name << ": " << man_entry;
+    EXPECT_TRUE(readme_names.contains(std::string(backend.name)))
+        << backend.name << ": " << readme_entry;
+  }
+  for (const auto* names : {&man_names, &readme_names})
+    for (const std::string& name : *names)
+      EXPECT_TRUE(fs::is_directory(root / "platform/backends" / name)) << name;
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(FileDialogTest, ClosingChecksRunConfirmCancelEscAndTheLastOneWins) {
     test::ChangeDir cd(dir.path());
     test::open_test_screen();
     g_chosen_name = "before";
-    runtime().mouse = c.mouse;
+    runtime().input.place(c.mouse);
     if (c.esc) runtime().keys.push("\x1b");
     g_chosen_name = file_dialog(cp1251("Открыть"), cp1251("Открыть"));
     EXPECT_EQ(g_chosen_name, c.result);
@@ -59,7 +59,7 @@ TEST(FileDialogTest, ASecondOpeningListsAfreshWithAnEmptyFieldAndTheLastPreview)
   test::write_file(dir / "q", test::block_image(pattern));  // what typing "q" previews
 
   test::open_test_screen();
-  runtime().mouse = {530, 415, 0, 1, 0};
+  runtime().input.place({530, 415, 0, 1, 0});
   runtime().keys.push("q");
   EXPECT_EQ(file_dialog("t", "ok"), kConfirmResult);
   EXPECT_EQ(g_preview_name, "q");

@@ -119,5 +119,14 @@ TEST_F(FontPreviewTest, ABitmapWithColoursRecoloursTheScreenForGood) {
   EXPECT_EQ(runtime().palette[3], (Rgb{200, 100, 50}));
 }
 
+// An origin at the end of the 32-bit range: the sum is taken in 64 bits (no overflow), the pane
+// lands off the screen and nothing is drawn.
+TEST_F(FontPreviewTest, AnOriginAtTheEndOfTheRangeDrawsNothing) {
+  const std::vector<std::uint8_t> before = runtime().pixels;
+  font_preview(1, 1, 170, 300, INT32_MAX, INT32_MAX, "");
+  font_preview(-1, -1, 170, 300, INT32_MIN, INT32_MIN, "");
+  EXPECT_TRUE(runtime().pixels == before);
+}
+
 }  // namespace
 }  // namespace fp

@@ -439,5 +439,53 @@ TEST_F(ProgramTest, TheListingHoldsOrdinaryFilesOnlyAndAtMostOneHundred) {
   }
 }
 
+// A click acts whatever its length, even when its press and its release fall into one 10 ms
+// step or the same millisecond: on a toolbar button, on a list row and on confirm.
+TEST_F(ProgramTest, AClickOfAnyLengthOpensPicksAndConfirms) {
+  add_font("a.fnt", test::Bytes{0});
+  const std::string picked = test::listing_order(dir_ / "fonts").at(0);
+  for (const std::int32_t held : {0, 1, 8, 10, 30}) {
+    SCOPED_TRACE("released after " + std::to_string(held) + " ms");
+    const auto click = [held](std::int32_t at, std::int32_t x, std::int32_t y) {
+      const std::string place = std::to_string(x) + " " + std::to_string(y);
+      return "at " + std::to_string(at) + " mouse " + place + " 1\nat " +
+             std::to_string(at + held) + " mouse " + place + " 0\n";
+    };
+    ASSERT_EQ(run(click(101, 30, 10) + "at 400 capture dialog.png\n" + click(501, 100, 94) +
+                  "at 800 capture picked.png\n" + click(901, 530, 415) +
+                  "at 1000 capture closed.png\nat 1100 key 1b\n"),
+              0);
+    EXPECT_EQ(capture("dialog.png").at(19, 59), kGrey) << "the dialog did not open";
+    expect_field(capture("picked.png"), picked, static_cast<std::int32_t>(picked.size()));
+    EXPECT_TRUE(test::all_pixels(capture("closed.png"), 0, 20, 639, 479, kBlack))
+        << "confirm did not close the dialog";
+  }
+}
+
+// The down arrow scrolls one row a frame while it reads as pressed. A tap, however short,
+// reads for one frame; a longer press for each frame it spans (1 ms frames, 10 ms steps).
+TEST_F(ProgramTest, ATapOnTheScrollArrowScrollsOneRowAndAPressOneARowPerFrame) {
+  test::fs::create_directory(dir_ / "fonts");
+  for (std::int32_t i = 0; i < 100; ++i)
+    test::write_file(dir_ / "fonts" / ("f" + std::to_string(i)), test::Bytes{0});
+  const std::vector<std::string> names = test::listing_order(dir_ / "fonts");
+  struct Case {
+    std::int32_t held;  // ms from press to release; both at 501 + k within one step
+    std::size_t rows;
+  };
+  const Case cases[] = {{0, 1}, {5, 1}, {9, 1}, {10, 10}, {20, 20}, {40, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("released after " + std::to_string(c.held) + " ms");
+    ASSERT_EQ(run("at 100 mouse 10 10 1\nat 110 mouse 300 75\n"
+                  "at 500 mouse 420 380\n"
+                  "at 501 mouse 420 380 1\nat " +
+                  std::to_string(501 + c.held) +
+                  " mouse 420 380 0\n"
+                  "at 700 mouse 300 75\nat 800 capture list.png\nat 900 key 1b\nat 1000 key 1b\n"),
+              0);
+    expect_rows(capture("list.png"), names, c.rows);
+  }
+}
+
 }  // namespace
 }  // namespace fp

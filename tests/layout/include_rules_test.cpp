@@ -15,9 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::string_view kSharedKeys = "platform/backends/pc_keys";
+
 // The folder of a source file in the layout's terms: "app", "widgets", "files", "platform"
-// (the core, files directly in platform/ and platform/backends/), or "platform/backends/NAME"
-// for a back-end's own files.
+// (the core, files directly in platform/, and the list of back-ends beside them),
+// "platform/backends/NAME" for a back-end's own files, or kSharedKeys for the PC key table that
+// back-ends share.
 std::string folder_of(std::string_view path) {
   constexpr std::string_view kBackends = "platform/backends/";
   if (path.starts_with(kBackends)) {
@@ -25,16 +28,24 @@ std::string folder_of(std::string_view path) {
     const std::size_t slash = rest.find('/');
     if (slash != std::string_view::npos)
       return std::string(kBackends) + std::string(rest.substr(0, slash));
+    if (rest.starts_with("pc_keys.")) return std::string(kSharedKeys);
     return "platform";  // the list of back-ends is the core's, beside them
   }
   return std::string(path.substr(0, path.find('/')));
+}
+
+// A header of the program's own, whichever brackets name it.
+bool program_header(std::string_view header) {
+  for (std::string_view top : {"app/", "widgets/", "files/", "platform/", "tests/"})
+    if (header.starts_with(top)) return true;
+  return false;
 }
 
 // "" when the source file may include the header, else why not.
 std::string refusal(std::string_view file, std::string_view header, bool quoted) {
   const std::string from = folder_of(file);
   const bool in_backend = from.starts_with("platform/backends/");
-  if (!quoted) {
+  if (!quoted && !program_header(header)) {
     if (header.starts_with("SDL") && from != "platform/backends/sdl")
       return "SDL is the sdl back-end's alone";
     if (header == "png.h" && !in_backend) return "libpng is a back-end's";
@@ -44,6 +55,7 @@ std::string refusal(std::string_view file, std::string_view header, bool quoted)
   }
   const std::string to = folder_of(header);
   if (to == from) return "";
+  if (to == kSharedKeys && in_backend) return "";  // the table the PC back-ends share
   if (to.starts_with("platform/backends/")) return "a back-end's files are its own";
   // Each subsystem may include the ones below it.
   constexpr std::array<std::string_view, 4> kOrder = {"platform", "files", "widgets", "app"};
@@ -98,6 +110,15 @@ TEST(IncludeRules, TheRuleRefusesWhatCrossesALine) {
       {"platform/backends/web/web_backend.cpp", "platform/backends/pc_keys.h", true, true},
       {"platform/backends/sdl/sdl_keymap.h", "platform/backends/pc_keys.h", true, true},
       {"platform/clock.cpp", "emscripten.h", false, false},
+      // Angle brackets do not make a program header a system one.
+      {"platform/backends/sdl/sdl_backend.cpp", "widgets/panel.h", false, false},
+      {"platform/backends/headless/headless.cpp", "platform/runtime.h", false, true},
+      // The shared key table is the back-ends', not the core's.
+      {"platform/screen.cpp", "platform/backends/pc_keys.h", true, false},
+      {"platform/backends/backend_list.cpp", "platform/backends/pc_keys.h", true, false},
+      {"platform/backends/pc_keys.cpp", "platform/backends/pc_keys.h", true, true},
+      {"platform/backends/pc_keys.cpp", "platform/types.h", true, true},
+      {"platform/backends/pc_keys.cpp", "files/cp1251.h", true, false},
       {"platform/backends/sdl/sdl_backend.cpp", "emscripten/html5.h", false, false},
   };
   for (const Case& c : cases) {

@@ -81,6 +81,9 @@ TEST_F(HeadlessTest, InputArrivesAtTheNextStepInOrder) {
   EXPECT_EQ(read_key(), "");
 
   headless::advance_ms(10);
+  // The press was released within the step: it reads as down for the first frame that reads.
+  EXPECT_EQ(get_mouse(), (MouseState{101, 51, 0, 1, 0}));
+  sleep_ms(1);
   EXPECT_EQ(get_mouse(), (MouseState{101, 51, 0, 0, 0}));
   EXPECT_EQ(read_key(), "a");
   EXPECT_EQ(read_key(),

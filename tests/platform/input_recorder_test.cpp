@@ -48,23 +48,34 @@ TEST_F(InputRecorderTest, StepsLandOnDistinctReplayStepsInOrder) {
   struct Step {
     double ms;  // since begin
     MouseState mouse;
+    std::int32_t tapped = 0;  // pressed and released within the delivery
   };
   const Step steps[] = {
-      {3.9, {5, 6, 0, 0, 0}},    // rounds to 0, but the first replay step is at 10
-      {14.0, {5, 6, 0, 1, 0}},   // 10 is taken: 20
-      {16.0, {5, 6, 0, 0, 0}},   // the release of that press must not merge with it: 30
-      {17.0, {5, 6, 0, 0, 0}},   // nothing changed: nothing written
-      {95.2, {7, 8, 3, 0, 9}},   // 100; wheel and clip are not recorded
-      {101.0, {7, 8, 0, 0, 0}},  // the same x, y and buttons: nothing
-      {104.9, kMouseAway},       // 100 is taken: 110
+      {3.9, {5, 6, 0, 0, 0}},      // rounds to 0, but the first replay step is at 10
+      {14.0, {5, 6, 0, 1, 0}},     // 10 is taken: 20
+      {16.0, {5, 6, 0, 0, 0}},     // the release of that press must not merge with it: 30
+      {17.0, {5, 6, 0, 0, 0}},     // nothing changed: nothing written
+      {52.0, {5, 6, 0, 0, 0}, 1},  // a tap: its press and its release on one step, 50
+      {61.0, {5, 6, 0, 2, 0}, 1},  // a tap of the left while the right goes down: 60
+      {70.0, kMouseAway, 1},       // a tap the program cannot see: only the pointer's leaving
+      {80.0, {5, 6, 0, 0, 0}},     // back: 80
+      {95.2, {7, 8, 3, 0, 9}},     // 100; wheel and clip are not recorded
+      {101.0, {7, 8, 0, 0, 0}},    // the same x, y and buttons: nothing
+      {104.9, kMouseAway},         // 100 is taken: 110
   };
   InputRecorder recorder(file_);
   recorder.begin(500.0);
-  for (const Step& s : steps) recorder.observe(500.0 + s.ms / 1000.0, s.mouse, {});
+  for (const Step& s : steps) recorder.observe(500.0 + s.ms / 1000.0, s.mouse, s.tapped, {});
   EXPECT_EQ(written(file_),
             "at 10 mouse 5 6 0\n"
             "at 20 mouse 5 6 1\n"
             "at 30 mouse 5 6 0\n"
+            "at 50 mouse 5 6 1\n"
+            "at 50 mouse 5 6 0\n"
+            "at 60 mouse 5 6 3\n"
+            "at 60 mouse 5 6 2\n"
+            "at 70 away\n"
+            "at 80 mouse 5 6 0\n"
             "at 100 mouse 7 8 0\n"
             "at 110 away\n");
 }
@@ -86,7 +97,7 @@ TEST_F(InputRecorderTest, KeysBecomeLinesTheScriptReaderTakesBack) {
   };
   InputRecorder recorder(file_);
   recorder.begin(0.0);
-  recorder.observe(0.02, {100, 200, 0, 1, 0}, keys);
+  recorder.observe(0.02, {100, 200, 0, 1, 0}, 0, keys);
   const std::string lines = written(file_);
   EXPECT_EQ(lines,
             "at 20 mouse 100 200 1\n"

@@ -340,7 +340,7 @@ TEST_F(ScriptRunTest, AnUnknownBackEndNameIsRefusedListingTheKnownOnes) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(2),
-      "FONTPICK_VIDEO=headles is not a back-end \\(known: .*headless\\)");
+      "FONTPICK_VIDEO=headles is not a back-end \\(known: ([a-z]+, )*headless(, [a-z]+)*\\)");
   unsetenv("FONTPICK_VIDEO");
 }
 

@@ -71,7 +71,7 @@ function addedSteps() {
   return [
     {name: 'fresh', actions: []},
     // A quick click: its press and release reach the page between two steps, and the program
-    // still sees the press (the release waits a step).
+    // still sees the press (it reads as down for the first frame that reads it).
     {name: 'added', actions: [['click', ...kOpen], ['type', kAddedName]]},
   ];
 }
@@ -299,6 +299,7 @@ async function main() {
     check(sharpDialog.ok, `at a pixel ratio of 2 a click opens the dialog${
         sharpDialog.ok ? '' : `: ${sharpDialog.detail}`}`);
     await sharp.close();
+    await quickClicksAndTaps(browser, server, box);
     check(problems.length === 0, `no console error or warning${
         problems.length ? `: ${problems.join(' | ')}` : ''}`);
   } finally {
@@ -306,6 +307,114 @@ async function main() {
     server.close();
   }
   return failures === 0 ? 0 : 1;
+}
+
+// The scroll bar's thumb tells the list's first shown index: with 100 names its fill starts
+// round(260 first / 100) + 20 logical rows into the bar at row 90, through the scale 300 / 299.
+const kThumbColumn = 412;
+const kDownArrow = [420, 380];
+const thumbTops = new Map();
+for (let first = 0; first <= 82; ++first) {
+  thumbTops.set(90 + Math.round((Math.round(260 * first / 100) + 20) * 300 / 299), first);
+}
+
+async function listFirst(page) {
+  let last = null;
+  for (let i = 0; i < 100; ++i) {
+    const top = await page.evaluate((x) => {
+      const data = document.getElementById('canvas').getContext('2d')
+          .getImageData(x, 110, 1, 261).data;
+      for (let y = 0; y < 261; ++y) {
+        if (data[4 * y] === 0 && data[4 * y + 1] === 0 && data[4 * y + 2] === 170) return 110 + y;
+      }
+      return -1;
+    }, kThumbColumn);
+    const now = thumbTops.has(top) ? thumbTops.get(top) : null;
+    if (now !== null && now === last) return now;
+    last = now;
+    await sleep(50);
+  }
+  return null;
+}
+
+// Clicks of 0 ms (press and release in one task, so both reach the page before a step) on a
+// button, a list row and confirm; taps against longer presses on the list's down arrow.
+async function quickClicksAndTaps(browser, server, box) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 900, height: 760, deviceScaleFactor: 1});
+  await page.goto(`${server.url}/fontpick.html`, {waitUntil: 'load'});
+  await page.waitForFunction(() => !document.getElementById('canvas').hidden);
+  await page.evaluate(() => {
+    const transfer = new DataTransfer();
+    for (let i = 0; i < 94; ++i) transfer.items.add(new File([new Uint8Array([0])], `f${i}`));
+    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+  });
+  await sleep(200);
+  const pixel = (x, y) => page.evaluate((x, y) => Array.from(
+      document.getElementById('canvas').getContext('2d').getImageData(x, y, 1, 1).data), x, y);
+  const waitPixel = async (x, y, rgb) => {
+    for (let i = 0; i < 100; ++i) {
+      const p = await pixel(x, y);
+      if (p[0] === rgb[0] && p[1] === rgb[1] && p[2] === rgb[2]) return true;
+      await sleep(20);
+    }
+    return false;
+  };
+  const at = (x, y) => page.mouse.move(box.left + x, box.top + y);
+  const tap = async () => {
+    await Promise.all([page.mouse.down(), page.mouse.up()]);
+  };
+
+  await at(...kOpen);
+  await sleep(100);
+  await tap();
+  check(await waitPixel(19, 59, [170, 170, 170]), 'a 0 ms click on "Открыть" opens the dialog');
+  await at(...kDownArrow);
+  let first = await listFirst(page);
+  const taps = [];
+  for (let i = 0; i < 5; ++i) {
+    await tap();
+    const now = await listFirst(page);
+    taps.push(now - first);
+    first = now;
+  }
+  const presses = [];
+  for (const held of [10, 30]) {
+    await page.mouse.down();
+    await sleep(held);
+    await page.mouse.up();
+    const now = await listFirst(page);
+    presses.push(now - first);
+    first = now;
+  }
+  console.log(`     rows scrolled: taps ${JSON.stringify(taps)}; presses of 10 and 30 ms ${
+      JSON.stringify(presses)}`);
+  check(taps.every((t) => t === 1), `each tap on the down arrow scrolls one row (${taps})`);
+  check(presses[0] >= 1 && presses[1] > presses[0],
+        `longer presses scroll more rows (${presses})`);
+
+  const fieldWhite = () => page.evaluate(() => {
+    const data = document.getElementById('canvas').getContext('2d')
+        .getImageData(30, 410, 400, 20).data;
+    let n = 0;
+    for (let i = 0; i < data.length; i += 4) n += data[i] === 255 && data[i + 2] === 255 ? 1 : 0;
+    return n;
+  });
+  await at(...rowPoint(0));
+  await sleep(100);
+  const before = await fieldWhite();
+  await tap();
+  let picked = false;
+  for (let i = 0; i < 100 && !picked; ++i) {
+    picked = (await fieldWhite()) >= before + 20;
+    if (!picked) await sleep(20);
+  }
+  check(picked, 'a 0 ms click on a list row puts its name into the text field');
+  await at(530, 415);
+  await sleep(100);
+  await tap();
+  check(await waitPixel(19, 59, [0, 0, 0]), 'a 0 ms click on confirm closes the dialog');
+  await page.close();
 }
 
 function sleep(ms) {

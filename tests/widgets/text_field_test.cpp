@@ -153,5 +153,15 @@ TEST_F(TextFieldTest, CursorBlinksInPhasesOfMoreThanAFifthOfASecond) {
   }
 }
 
+// An origin at the end of the 32-bit range: the sum is taken in 64 bits (no overflow), the panel
+// lands off the screen and nothing is drawn.
+TEST_F(TextFieldTest, AnOriginAtTheEndOfTheRangeDrawsNothing) {
+  std::string text = "abc";
+  for (const auto& [ox, x] : {std::pair{INT32_MAX, 1}, {INT32_MIN, -1}}) {
+    text_field(x, x, 400, 20, ox, ox, text, "", -1);
+    EXPECT_EQ(rect_mismatch(0, 0, kScreenW - 1, kScreenH - 1, 0), "") << ox << " + " << x;
+  }
+}
+
 }  // namespace
 }  // namespace fp::test

@@ -43,9 +43,9 @@ class WidgetTest : public ::testing::Test {
 
   // Immediate: the next get_mouse sees it.
   static void set_mouse(std::int32_t x, std::int32_t y, std::int32_t buttons) {
-    runtime().mouse = {x, y, 0, buttons, 0};
+    runtime().input.place({x, y, 0, buttons, 0});
   }
-  static void mouse_away() { runtime().mouse = kMouseAway; }
+  static void mouse_away() { runtime().input.place(kMouseAway); }
 
   static int pixel(std::int32_t x, std::int32_t y) {
     return runtime().pixels[static_cast<std::size_t>(y) * kScreenW + x];

@@ -121,87 +121,14 @@ TEST(TextToCp437, AsciiStaysAndOthersGoThroughTheCodePage) {
       {"\xD0\x96", ""},      // Cyrillic Zhe: not in the code page
       {"a\xE2\x82\xAC"
        "b",
-       "ab"},                    // euro sign dropped
-      {"\xE2\x98\xBA", ""},      // the smiley is not turned into Ctrl+A
-      {"\xE2\x86\x90", ""},      // nor the left arrow into Esc
-      {"\x80z\xC3", "z"},        // malformed bytes dropped
-      {"\xF0\x9F\x98\x80", ""},  // outside the basic plane
+       "ab"},                        // euro sign dropped
+      {"\xE2\x98\xBA", ""},          // the smiley is not turned into Ctrl+A
+      {"\xE2\x86\x90", ""},          // nor the left arrow into Esc
+      {"\x80z\xC3", "z"},            // malformed bytes dropped
+      {"\xC1\x81\xED\xA0\x80", ""},  // an overlong A and a surrogate: dropped
+      {"\xF0\x9F\x98\x80", ""},      // outside the basic plane
   };
   for (const auto& [utf8, expected] : cases) EXPECT_EQ(text_to_cp437(utf8), expected) << utf8;
-}
-
-TEST(MouseReading, InsideFocusedOrAway) {
-  PointerFacts facts;
-  facts.entered = true;
-  facts.focused = true;
-  facts.x = 71;
-  facts.y = 19;
-  facts.wheel = -3;
-  facts.sdl_buttons = SDL_BUTTON_LMASK | SDL_BUTTON_MMASK;
-  EXPECT_EQ(mouse_reading(facts, 640, 480), (MouseState{71, 19, -3, 5, 0}));
-
-  facts.grabbed = true;
-  EXPECT_EQ(mouse_reading(facts, 640, 480).clip, 1);
-
-  const std::vector<std::pair<const char*, PointerFacts>> away = {
-      {"left the window",
-       [&] {
-         auto f = facts;
-         f.entered = false;
-         return f;
-       }()},
-      {"focus lost",
-       [&] {
-         auto f = facts;
-         f.focused = false;
-         return f;
-       }()},
-      {"dragged past the right edge",
-       [&] {
-         auto f = facts;
-         f.x = 640;
-         return f;
-       }()},
-      {"dragged past the bottom",
-       [&] {
-         auto f = facts;
-         f.y = 480;
-         return f;
-       }()},
-      {"dragged above the top",
-       [&] {
-         auto f = facts;
-         f.y = -1;
-         return f;
-       }()},
-  };
-  for (const auto& [what, f] : away) EXPECT_EQ(mouse_reading(f, 640, 480), kMouseAway) << what;
-}
-
-TEST(MouseReading, AScaledPictureReportsScreenPixelsAndItsBordersReadAway) {
-  PointerFacts facts;
-  facts.entered = true;
-  facts.focused = true;
-  facts.sdl_buttons = SDL_BUTTON_LMASK;
-  const PictureLayout framed{2, 320, 60, 1};  // full screen at 2x on 1920 x 1080
-  struct Case {
-    std::int32_t x, y;
-    MouseState reading;
-  };
-  const Case cases[] = {
-      {320 + 143, 60 + 39, {71, 19, 0, 1, 0}},
-      {320 + 144, 60, {72, 0, 0, 1, 0}},
-      {1599, 1019, {639, 479, 0, 1, 0}},
-      {319, 500, kMouseAway},
-      {1600, 500, kMouseAway},
-      {500, 59, kMouseAway},
-      {500, 1020, kMouseAway},
-  };
-  for (const Case& c : cases) {
-    facts.x = c.x;
-    facts.y = c.y;
-    EXPECT_EQ(mouse_reading(facts, 640, 480, framed), c.reading) << c.x << "," << c.y;
-  }
 }
 
 TEST(MouseButtonBits, SdlMasksToReadingBits) {

@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/backends/headless/headless_script.h"
+#include "platform/clock.h"
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/input_recorder.h"
@@ -39,8 +40,9 @@ class RecordingTarget final : public PresentTarget {
   }
   void deliver_input(Runtime& rt) override {
     ++deliveries;
-    if (deliveries % 50 == 0) rt.keys.push("x");
-    rt.mouse = MouseState{deliveries % 640, 10, 0, 1, 0};
+    if (deliveries % 50 == 0) rt.input.key_arrived("x");
+    rt.input.pointer_moved(deliveries % 640, 10);
+    rt.input.buttons_are(deliveries % 2);
   }
   int frames = 0;
   int torn = 0;
@@ -207,7 +209,7 @@ TEST_F(DummyWindow, PresentationThreadShowsAClickShorterThanOneStep) {
     m = get_mouse();
     if (m.buttons == 1) seen_pressed = true;
     if (seen_pressed && m.buttons == 0) break;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    sleep_ms(1);  // the frame's end, which lets the short press go
   }
   EXPECT_TRUE(seen_pressed) << "the press was never read";
   EXPECT_EQ(m, (MouseState{30, 40, 0, 0, 0}));
@@ -253,8 +255,7 @@ TEST_F(RecordedDummyWindow, PresentationThreadRecordsAClickAndKeysAsAScript) {
   EXPECT_EQ(next_key(), "a");
   EXPECT_EQ(next_key(), "\x1b");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (get_mouse().buttons != 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (get_mouse().buttons != 0 && std::chrono::steady_clock::now() < deadline) sleep_ms(1);
   reset_runtime();  // the thread is stopped: the file holds every step
 
   const ParsedScript parsed = parse_script(recording());
@@ -276,11 +277,12 @@ TEST_F(RecordedDummyWindow, PresentationThreadRecordsAClickAndKeysAsAScript) {
         lines.push_back("other");
     }
   }
-  // The press in the first step; the release held back to the next, with the keys behind it.
+  // One delivery: the tap as its press and its release on one step, which the replay holds
+  // for one frame as the window did, and the keys with it.
   EXPECT_EQ(lines,
             (std::vector<std::string>{"mouse 30 40 1", "mouse 30 40 0", "type a", "key 27"}));
   ASSERT_EQ(parsed.commands.size(), 4u);
-  EXPECT_LT(parsed.commands[0].at_ms, parsed.commands[1].at_ms);
+  EXPECT_EQ(parsed.commands[0].at_ms, parsed.commands[1].at_ms);
   EXPECT_EQ(parsed.commands[1].at_ms, parsed.commands[3].at_ms);
 }
 

@@ -453,6 +453,77 @@ def scenario_dialog(s):
     expect_exit_status_zero(s)
 
 
+# The list box's scroll bar: its down arrow, and the column of its thumb's fill left of the
+# thumb's frame. With 100 names the thumb's top is round(260 * first / 100) logical rows below
+# the up arrow's band, through the panel's scale 300 / 299 from row 90.
+DOWN_ARROW = (420, 380)
+THUMB_COLUMN = 412
+BLUE = (0, 0, 170)  # colour 1: the thumb's fill
+THUMB_TOPS = {90 + int(round((int(round(260 * first / 100)) + 20) * 300 / 299)): first
+              for first in range(83)}
+
+
+def list_first(s):
+    """The list's first shown index, told by where its thumb's fill starts."""
+    column = s.region(THUMB_COLUMN, 110, 1, 261)
+    tops = [110 + i for i, row in enumerate(column) if row[0] == BLUE]
+    return THUMB_TOPS.get(tops[0]) if tops else None
+
+
+def settled_first(s):
+    """The first index once two readings 50 ms apart agree."""
+    last = None
+    for _ in range(100):
+        now = list_first(s)
+        if now is not None and now == last:
+            return now
+        last = now
+        time.sleep(0.05)
+    raise Failure("the list's thumb did not settle (last read %r)" % last)
+
+
+def scenario_scroll_taps(s):
+    """A tap on the down arrow (press and release back to back) scrolls one row, as a one-frame
+    press does; a press held longer scrolls a row for each frame it spans. Prints the counts."""
+    for i in range(94):
+        open(os.path.join(s.workdir, "fonts", "f%02d" % i), "wb").close()
+    s.click(10, 10)
+    s.expect_pixels("the dialog frame", {(19, 59): GREY})
+    s.move(*DOWN_ARROW)
+    first = settled_first(s)
+    if first != 0:
+        raise Failure("the list starts at row %d" % first)
+    taps = []
+    for _ in range(5):
+        s.xdotool("click", "1")  # down and up in one request stream
+        now = settled_first(s)
+        taps.append(now - first)
+        first = now
+    presses = []
+    for held in (0.01, 0.03):
+        # From the top each time, so that neither press can reach the end of the list.
+        s.move(DOWN_ARROW[0], 100)  # the up arrow
+        s.xdotool("mousedown", "1")
+        time.sleep(0.3)
+        s.xdotool("mouseup", "1")
+        s.move(*DOWN_ARROW)
+        first = settled_first(s)
+        s.xdotool("mousedown", "1")
+        time.sleep(held)
+        s.xdotool("mouseup", "1")
+        presses.append(settled_first(s) - first)
+    print("rows scrolled: taps %s; presses of 10 ms and 30 ms (plus xdotool's start-up) %s" %
+          (taps, presses))
+    # One row; a frame or two more when X delivers the release after the press was read.
+    if any(t < 1 or t > 3 for t in taps):
+        raise Failure("taps scrolled %s rows, expected 1" % taps)
+    if presses[1] < presses[0] or presses[0] < 5:
+        raise Failure("presses of 10 and 30 ms scrolled %s rows: not in proportion" % presses)
+    s.key("Escape")
+    s.expect_pixels("the dialog closed", {(19, 59): BLACK})
+    expect_exit_status_zero(s)
+
+
 def expect_lost_display(s, sig):
     """Killing the X server under the program ends it at once with one line and status 1."""
     s.xvfb.send_signal(sig)
@@ -608,6 +679,7 @@ SCENARIOS = {
     "keys_and_close": scenario_keys_and_close,
     "focus": scenario_focus,
     "dialog": scenario_dialog,
+    "scroll_taps": scenario_scroll_taps,
     "scale2": scenario_scale2,
     "scale3": scenario_scale3,
     "fullscreen": scenario_fullscreen,

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -66,6 +67,11 @@ std::unique_ptr<Backend> make_headless_backend() {
 
 bool HeadlessBackend::start(Runtime& rt) {
   rt_ = &rt;
+  {
+    // No other window to take the focus: the pointer reads once it is put on the screen.
+    std::lock_guard lock(rt.frame_mutex);
+    rt.input.focus_gained();
+  }
   // An empty FONTPICK_SCRIPT counts as unset.
   const char* path = std::getenv("FONTPICK_SCRIPT");
   if (path == nullptr || *path == '\0') return true;
@@ -168,26 +174,25 @@ void HeadlessBackend::end_if_overdue() {
   std::exit(kTimeoutStatus);
 }
 
+// Reported to the input state at once and applied by the next step, in the order given. The
+// input state tells a position outside the screen as away, as the window's pointer there.
 void HeadlessBackend::queue_mouse(const MouseState& mouse) {
-  target_.pending.push_back({true, mouse, {}});
+  if (rt_ == nullptr) return;
+  std::lock_guard lock(rt_->frame_mutex);
+  InputState& input = rt_->input;
+  if (mouse == kMouseAway) {
+    input.pointer_left();
+    return;
+  }
+  input.pointer_entered();
+  input.pointer_moved(mouse.x, mouse.y);
+  input.buttons_are(mouse.buttons);
 }
 
 void HeadlessBackend::queue_key(const KeyCode& key) {
-  target_.pending.push_back({false, {}, key});
-}
-
-void HeadlessBackend::Target::deliver_input(Runtime& rt) {
-  for (PendingInput& input : pending) {
-    if (input.is_mouse) {
-      // As in the window: a pointer outside the client area reads -1 in all five values.
-      const MouseState& m = input.mouse;
-      const bool inside = m.x >= 0 && m.y >= 0 && m.x < rt.width && m.y < rt.height;
-      rt.mouse = inside ? m : kMouseAway;
-    } else {
-      rt.keys.push(std::move(input.key));
-    }
-  }
-  pending.clear();
+  if (rt_ == nullptr) return;
+  std::lock_guard lock(rt_->frame_mutex);
+  rt_->input.key_arrived(key);
 }
 
 }  // namespace fp

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,16 +44,11 @@ class HeadlessBackend final : public Backend {
   std::int64_t presentation_count() const { return presentations_; }
 
  private:
-  struct PendingInput {
-    bool is_mouse = false;
-    MouseState mouse;
-    KeyCode key;
-  };
+  // Input goes to the runtime's input state as it is queued; the step delivers it.
   class Target final : public PresentTarget {
    public:
     void show_rows(const std::uint32_t*, std::span<const RowSpan>) override {}
-    void deliver_input(Runtime& rt) override;
-    std::deque<PendingInput> pending;
+    void deliver_input(Runtime&) override {}
   };
 
   void present_or_defer();

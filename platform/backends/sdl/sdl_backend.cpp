@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "platform/backends/sdl/sdl_keymap.h"
 #include "platform/backends/sdl/sdl_surface.h"
 #include "platform/backends/sdl/x11_connection.h"
+#include "platform/input_state.h"
 #include "platform/picture_layout.h"
 #include "platform/presenter.h"
 #include "platform/runtime.h"
@@ -28,9 +30,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kPresentPeriod{10};
 // At most this many events are taken from SDL's queue from one step to the next; the rest wait
-// for the next step. Far more than a person can make (a 1000 Hz mouse gives 10 a step), and it
-// bounds how long a flood of input holds the frame lock, so the program always gets it back.
-constexpr std::size_t kMaxEventsPerStep = 1024;
+// in SDL's queue for the next step: the input state's bound on one delivery.
+constexpr std::size_t kMaxEventsPerStep = kMaxInputPerDelivery;
 // On x11, at most this many input events reach SDL's pump in a step; the rest are held back
 // (X11Connection).
 constexpr std::size_t kMaxXEventsPerStep = kMaxEventsPerStep / 2;
@@ -355,52 +356,36 @@ class SdlBackend final : public Backend, private PresentTarget {
   }
 
   // How many more events this step may take from SDL's queue.
-  std::size_t room() const {
-    return std::min(budget_, pending_.size() - (pending_end_ - pending_begin_));
-  }
+  std::size_t room() const { return budget_; }
 
-  // Moves queued events into pending_, no more than the step's budget allows, and says how
-  // many. Under the frame lock, so that what the program queues while it holds the lock
-  // arrives together.
-  std::size_t fetch_events() {
-    if (pending_begin_ == pending_end_) {
-      pending_begin_ = pending_end_ = 0;
-    } else if (pending_begin_ > 0) {  // a held release: what waits moves to the front
-      std::copy(pending_.begin() + static_cast<std::ptrdiff_t>(pending_begin_),
-                pending_.begin() + static_cast<std::ptrdiff_t>(pending_end_), pending_.begin());
-      pending_end_ -= pending_begin_;
-      pending_begin_ = 0;
-    }
-    const std::size_t wanted = room();
-    if (wanted == 0) return 0;
-    const int got = SDL_PeepEvents(pending_.data() + pending_end_, static_cast<int>(wanted),
-                                   SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-    const std::size_t taken = got > 0 ? static_cast<std::size_t>(got) : 0;
-    pending_end_ += taken;
-    budget_ -= taken;
-    return taken;
-  }
-
-  // Called with the frame lock held: the waiting events, in order, then the mouse reading.
+  // Called with the frame lock held, so that what the program queues while it holds the lock
+  // arrives together: SDL's waiting events, no more than the step's budget allows, reported in
+  // order to the input state.
   void deliver_input(Runtime& rt) override {
-    const auto now = Clock::now();
-    if (fetch_events() > 0) last_input_ = now;
-    // The program reads button levels, about every millisecond: a release that follows its
-    // press by less than a period waits, with everything behind it, so the press is seen.
-    if (now - last_press_ >= kPresentPeriod) pressed_lately_ = 0;
-    while (pending_begin_ < pending_end_) {
-      const SDL_Event& event = pending_[pending_begin_];
-      if (event.type == SDL_MOUSEBUTTONUP && (pressed_lately_ & SDL_BUTTON(event.button.button)))
-        break;
-      if (event.type == SDL_MOUSEBUTTONDOWN) {
-        pressed_lately_ |= SDL_BUTTON(event.button.button);
-        last_press_ = now;
-      }
-      handle_event(rt, event);
-      ++pending_begin_;
+    const std::size_t wanted = std::min(room(), pending_.size());
+    const int got = wanted == 0 ? 0
+                                : SDL_PeepEvents(pending_.data(), static_cast<int>(wanted),
+                                                 SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const std::size_t taken = got > 0 ? static_cast<std::size_t>(got) : 0;
+    budget_ -= taken;
+    if (taken > 0) last_input_ = Clock::now();
+    for (std::size_t i = 0; i < taken; ++i) handle_event(rt, pending_[i]);
+    const bool grabbed = SDL_GetWindowGrab(window_) == SDL_TRUE;
+    if (grabbed != grabbed_) {
+      grabbed_ = grabbed;
+      rt.input.grab_changed(grabbed);
     }
-    pointer_.grabbed = SDL_GetWindowGrab(window_) == SDL_TRUE;
-    rt.mouse = mouse_reading(pointer_, rt.width, rt.height, layout_);
+  }
+
+  // The pointer at (x, y) in SDL's window coordinates, reported in screen pixels; on the
+  // borders around a scaled picture it lies off the screen.
+  void report_position(Runtime& rt, std::int32_t x, std::int32_t y) {
+    const std::optional<ScreenPoint> at = screen_point(layout_, rt.width, rt.height, x, y);
+    if (at) {
+      rt.input.pointer_moved(at->x, at->y);
+    } else {
+      rt.input.pointer_moved(-1, -1);
+    }
   }
 
   void handle_event(Runtime& rt, const SDL_Event& event) {
@@ -413,32 +398,33 @@ class SdlBackend final : public Backend, private PresentTarget {
       case SDL_KEYDOWN: {
         const KeyCode code = key_press_code(event.key.keysym);
         if (code.empty()) break;
-        rt.keys.push(code);
+        rt.input.key_arrived(code);
         drop_next_text_ = (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
         break;
       }
       case SDL_TEXTINPUT:
         if (drop_text) break;
-        for (const char byte : text_to_cp437(event.text.text)) rt.keys.push(KeyCode(1, byte));
+        for (const char byte : text_to_cp437(event.text.text))
+          rt.input.key_arrived(KeyCode(1, byte));
         break;
       case SDL_MOUSEMOTION:
-        pointer_.x = event.motion.x;
-        pointer_.y = event.motion.y;
-        pointer_.sdl_buttons = event.motion.state;
+        report_position(rt, event.motion.x, event.motion.y);
+        rt.input.buttons_are(mouse_button_bits(event.motion.state));
         break;
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        pointer_.x = event.button.x;
-        pointer_.y = event.button.y;
+      case SDL_MOUSEBUTTONUP: {
+        report_position(rt, event.button.x, event.button.y);
+        const std::int32_t bit = mouse_button_bits(SDL_BUTTON(event.button.button));
         if (event.type == SDL_MOUSEBUTTONDOWN) {
-          pointer_.sdl_buttons |= SDL_BUTTON(event.button.button);
+          rt.input.button_down(bit);
         } else {
-          pointer_.sdl_buttons &= ~SDL_BUTTON(event.button.button);
+          rt.input.button_up(bit);
         }
         break;
+      }
       case SDL_MOUSEWHEEL:
-        pointer_.wheel +=
-            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        rt.input.wheel_moved(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                             : event.wheel.y);
         break;
       case SDL_WINDOWEVENT:
         handle_window_event(rt, event.window.event);
@@ -451,23 +437,23 @@ class SdlBackend final : public Backend, private PresentTarget {
   void handle_window_event(Runtime& rt, std::uint8_t what) {
     switch (what) {
       case SDL_WINDOWEVENT_ENTER:
-        pointer_.entered = true;
+        rt.input.pointer_entered();
         break;
       case SDL_WINDOWEVENT_LEAVE:
-        pointer_.entered = false;
+        rt.input.pointer_left();
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
-        pointer_.focused = true;
+        rt.input.focus_gained();
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
-        pointer_.focused = false;
+        rt.input.focus_lost();
         break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         refresh_window_ = true;
         break;
       case SDL_WINDOWEVENT_CLOSE:
-        rt.keys.push(KeyCode{kExtendedKey, kCloseButtonCode});
+        rt.input.close_button();
         break;
       default:
         break;
@@ -487,19 +473,15 @@ class SdlBackend final : public Backend, private PresentTarget {
   bool whole_window_ = false;    // the next update sends the borders too
   std::vector<SDL_Rect> rects_;
   bool refresh_window_ = false;
-  PointerFacts pointer_;
+  bool grabbed_ = false;  // as last reported
   bool drop_next_text_ = false;
   std::string failure_;  // why open_window failed
   X11Connection x11_;
   bool touched_ = false;  // SDL talked to the X server since the client side was last looked at
   Clock::time_point last_input_;            // when input last arrived
   std::size_t budget_ = kMaxEventsPerStep;  // events this step may still take from SDL
-  // Taken from SDL's queue, not yet handled: pending_begin_ .. pending_end_.
+  // Room for what one delivery takes from SDL's queue.
   std::vector<SDL_Event> pending_ = std::vector<SDL_Event>(kMaxEventsPerStep);
-  std::size_t pending_begin_ = 0;
-  std::size_t pending_end_ = 0;
-  std::uint32_t pressed_lately_ = 0;  // SDL button mask pressed less than a period ago
-  Clock::time_point last_press_;
 };
 
 }  // namespace

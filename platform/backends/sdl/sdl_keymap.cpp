@@ -91,13 +91,4 @@ std::int32_t mouse_button_bits(std::uint32_t sdl_mask) {
   return bits;
 }
 
-MouseState mouse_reading(const PointerFacts& facts, std::int32_t width, std::int32_t height,
-                         const PictureLayout& layout) {
-  if (!facts.entered || !facts.focused) return kMouseAway;
-  const std::optional<ScreenPoint> at = screen_point(layout, width, height, facts.x, facts.y);
-  if (!at) return kMouseAway;
-  return MouseState{at->x, at->y, facts.wheel, mouse_button_bits(facts.sdl_buttons),
-                    facts.grabbed ? 1 : 0};
-}
-
 }  // namespace fp

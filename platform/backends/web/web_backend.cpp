@@ -14,12 +14,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/backends/web/browser_keys.h"
+#include "platform/input_state.h"
 #include "platform/presenter.h"
 #include "platform/runtime.h"
 
@@ -35,30 +36,9 @@ namespace fp {
 namespace {
 
 constexpr double kPresentPeriodMs = 10.0;
-constexpr std::size_t kMaxPendingEvents = 4096;
 constexpr std::int32_t kButtonBits = 0x1F;  // left, right, middle, back, forward
 constexpr const char* kCanvas = "#canvas";
 const char* const kPage = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-
-// What the page has told about the pointer, in canvas pixels.
-struct Pointer {
-  bool over_canvas = false;
-  bool focused = false;
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t buttons = 0;  // the browser's own bits are MouseState's: left 1, right 2, ...
-  std::int32_t wheel = 0;
-};
-
-// One input event as the page gave it, kept until the next presentation step.
-struct PageEvent {
-  enum class Kind { move, press, release, enter, leave, wheel, focus, blur, key } kind;
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t buttons = 0;
-  std::int32_t wheel = 0;
-  KeyCode key;
-};
 
 class WebBackend final : public Backend, private PresentTarget {
  public:
@@ -71,7 +51,7 @@ class WebBackend final : public Backend, private PresentTarget {
     height_ = rt.height;
     rgba_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
     fontpick_canvas_open(width_, height_);
-    pointer_.focused = fontpick_page_has_focus() != 0;
+    if (fontpick_page_has_focus() != 0) rt.input.focus_gained();
     listen();
     started_ = true;
     last_step_ms_ = emscripten_get_now();
@@ -122,60 +102,11 @@ class WebBackend final : public Backend, private PresentTarget {
     }
   }
 
-  void deliver_input(Runtime& rt) override {
-    // A press and its release in one batch would never be seen by the program, which reads
-    // button levels: the release waits for the next step.
-    std::int32_t pressed_now = 0;
-    std::size_t handled = 0;
-    for (; handled < events_.size(); ++handled) {
-      const PageEvent& event = events_[handled];
-      if (event.kind == PageEvent::Kind::release && (pressed_now & ~event.buttons) != 0) break;
-      if (event.kind == PageEvent::Kind::press) pressed_now |= event.buttons & ~pointer_.buttons;
-      handle(rt, event);
-    }
-    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(handled));
-    const bool inside = pointer_.over_canvas && pointer_.focused && pointer_.x >= 0 &&
-                        pointer_.y >= 0 && pointer_.x < rt.width && pointer_.y < rt.height;
-    rt.mouse = inside ? MouseState{pointer_.x, pointer_.y, pointer_.wheel, pointer_.buttons, 0}
-                      : kMouseAway;
-  }
+  // The page's events went to the input state as they came (report()); the step applies them.
+  void deliver_input(Runtime&) override {}
 
-  void handle(Runtime& rt, const PageEvent& event) {
-    switch (event.kind) {
-      case PageEvent::Kind::enter:
-      case PageEvent::Kind::move:
-      case PageEvent::Kind::press:
-      case PageEvent::Kind::release:
-        pointer_.over_canvas = true;
-        pointer_.x = event.x;
-        pointer_.y = event.y;
-        pointer_.buttons = event.buttons;
-        // A click into the page gives it the focus; its focus event may come after.
-        if (event.kind == PageEvent::Kind::press) pointer_.focused = true;
-        break;
-      case PageEvent::Kind::leave:
-        pointer_.over_canvas = false;
-        break;
-      case PageEvent::Kind::wheel:
-        pointer_.wheel += event.wheel;
-        break;
-      case PageEvent::Kind::focus:
-        pointer_.focused = true;
-        break;
-      case PageEvent::Kind::blur:
-        pointer_.focused = false;
-        break;
-      case PageEvent::Kind::key:
-        rt.keys.push(event.key);
-        break;
-    }
-  }
-
-  // Events wait for the next step; a page that stops stepping (a hidden tab) drops the excess
-  // rather than growing without end.
-  void queue(PageEvent&& event) {
-    if (events_.size() < kMaxPendingEvents) events_.push_back(std::move(event));
-  }
+  // The callbacks run while the program sleeps, on the page's one thread.
+  InputState* input() { return rt_ != nullptr ? &rt_->input : nullptr; }
 
   void listen() {
     emscripten_set_mousemove_callback(kCanvas, this, true, on_mouse);
@@ -191,39 +122,31 @@ class WebBackend final : public Backend, private PresentTarget {
 
   // The event's position in canvas pixels: CSS shows the canvas at whole device pixels per
   // screen pixel, which need not be one CSS pixel.
-  void canvas_point(const EmscriptenMouseEvent& mouse, PageEvent& event) const {
+  void report_position(InputState& input, const EmscriptenMouseEvent& mouse) const {
     double css_width = 0;
     double css_height = 0;
     emscripten_get_element_css_size(kCanvas, &css_width, &css_height);
     const double sx = css_width > 0 ? width_ / css_width : 1.0;
     const double sy = css_height > 0 ? height_ / css_height : 1.0;
-    event.x = static_cast<std::int32_t>(static_cast<double>(mouse.targetX) * sx);
-    event.y = static_cast<std::int32_t>(static_cast<double>(mouse.targetY) * sy);
+    input.pointer_moved(static_cast<std::int32_t>(static_cast<double>(mouse.targetX) * sx),
+                        static_cast<std::int32_t>(static_cast<double>(mouse.targetY) * sy));
   }
 
   static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* mouse, void* self) {
     auto& backend = *static_cast<WebBackend*>(self);
-    PageEvent event{};
-    switch (type) {
-      case EMSCRIPTEN_EVENT_MOUSEDOWN:
-        event.kind = PageEvent::Kind::press;
-        break;
-      case EMSCRIPTEN_EVENT_MOUSEUP:
-        event.kind = PageEvent::Kind::release;
-        break;
-      case EMSCRIPTEN_EVENT_MOUSEENTER:
-        event.kind = PageEvent::Kind::enter;
-        break;
-      case EMSCRIPTEN_EVENT_MOUSELEAVE:
-        event.kind = PageEvent::Kind::leave;
-        break;
-      default:
-        event.kind = PageEvent::Kind::move;
-        break;
+    InputState* input = backend.input();
+    if (input == nullptr) return false;
+    std::lock_guard lock(backend.rt_->frame_mutex);
+    if (type == EMSCRIPTEN_EVENT_MOUSELEAVE) {
+      input->pointer_left();
+      return false;
     }
-    backend.canvas_point(*mouse, event);
-    event.buttons = mouse->buttons & kButtonBits;
-    backend.queue(std::move(event));
+    input->pointer_entered();  // any other pointer event on the canvas is over it
+    // A click into the page gives it the focus; its focus event may come after.
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) input->focus_gained();
+    backend.report_position(*input, *mouse);
+    // The browser's own bits are MouseState's: left 1, right 2, middle 4, back 8, forward 16.
+    input->buttons_are(mouse->buttons & kButtonBits);
     // The page keeps its own handling (focus, text selection stays off through CSS).
     return false;
   }
@@ -231,11 +154,10 @@ class WebBackend final : public Backend, private PresentTarget {
   static EM_BOOL on_wheel(int, const EmscriptenWheelEvent* wheel, void* self) {
     // One step per event, away from the user counting up, as on the desktop.
     const std::int32_t step = wheel->deltaY < 0 ? 1 : wheel->deltaY > 0 ? -1 : 0;
-    if (step != 0) {
-      PageEvent event{};
-      event.kind = PageEvent::Kind::wheel;
-      event.wheel = step;
-      static_cast<WebBackend*>(self)->queue(std::move(event));
+    auto& backend = *static_cast<WebBackend*>(self);
+    if (step != 0 && backend.input() != nullptr) {
+      std::lock_guard lock(backend.rt_->frame_mutex);
+      backend.input()->wheel_moved(step);
     }
     return false;
   }
@@ -250,19 +172,22 @@ class WebBackend final : public Backend, private PresentTarget {
     const std::vector<KeyCode> codes = browser_key_codes(browser);
     if (codes.empty()) return false;  // not a key the program takes: the browser keeps it
     auto& backend = *static_cast<WebBackend*>(self);
-    for (const KeyCode& code : codes) {
-      PageEvent event{};
-      event.kind = PageEvent::Kind::key;
-      event.key = code;
-      backend.queue(std::move(event));
-    }
+    if (backend.input() == nullptr) return true;
+    std::lock_guard lock(backend.rt_->frame_mutex);
+    for (const KeyCode& code : codes) backend.input()->key_arrived(code);
     return true;
   }
 
   static EM_BOOL on_focus(int type, const EmscriptenFocusEvent*, void* self) {
-    PageEvent event{};
-    event.kind = type == EMSCRIPTEN_EVENT_FOCUS ? PageEvent::Kind::focus : PageEvent::Kind::blur;
-    static_cast<WebBackend*>(self)->queue(std::move(event));
+    auto& backend = *static_cast<WebBackend*>(self);
+    InputState* input = backend.input();
+    if (input == nullptr) return false;
+    std::lock_guard lock(backend.rt_->frame_mutex);
+    if (type == EMSCRIPTEN_EVENT_FOCUS) {
+      input->focus_gained();
+    } else {
+      input->focus_lost();
+    }
     return false;
   }
 
@@ -273,8 +198,6 @@ class WebBackend final : public Backend, private PresentTarget {
   Presenter presenter_;
   std::vector<std::uint8_t> rgba_;  // the canvas's picture, 4 bytes a pixel
   double last_step_ms_ = 0;
-  Pointer pointer_;
-  std::vector<PageEvent> events_;
 };
 
 }  // namespace

@@ -1,0 +1,189 @@
+#include "platform/input_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fp {
+namespace {
+
+// Runs a frame-by-frame script against a fresh input state on a 640 x 480 screen, the pointer
+// in and focused at (5, 6): d / u the left button down / up, L / E the pointer leaves / enters,
+// D a delivery, r a read (its buttons are collected), e the frame's end (sleep_ms).
+std::vector<std::int32_t> run(const std::string& ops) {
+  InputState input;
+  KeyQueue keys;
+  input.set_screen(640, 480);
+  input.focus_gained();
+  input.pointer_entered();
+  input.pointer_moved(5, 6);
+  input.deliver(keys);
+  std::vector<std::int32_t> readings;
+  for (const char op : ops) {
+    switch (op) {
+      case 'd':
+        input.button_down(kLeftButton);
+        break;
+      case 'u':
+        input.button_up(kLeftButton);
+        break;
+      case 'L':
+        input.pointer_left();
+        break;
+      case 'E':
+        input.pointer_entered();
+        break;
+      case 'D':
+        input.deliver(keys);
+        break;
+      case 'r':
+        readings.push_back(input.read().buttons);
+        break;
+      case 'e':
+        input.end_frame();
+        break;
+      default:
+        break;
+    }
+  }
+  return readings;
+}
+
+TEST(InputState, AShortPressStaysDownForTheFirstFrameThatReadsIt) {
+  struct Case {
+    const char* what;
+    const char* ops;
+    std::vector<std::int32_t> readings;
+  };
+  const Case cases[] = {
+      {"a tap in one delivery: one frame", "duD r e r e r", {1, 0, 0}},
+      {"every read of that frame sees it", "duD r r r e r", {1, 1, 1, 0}},
+      {"a frame that does not read keeps it", "duD e e r e r", {1, 0}},
+      {"released after a read: the real button", "dD r uD r e r", {1, 0, 0}},
+      {"a long press: every frame", "dD r e r e r e uD r", {1, 1, 1, 0}},
+      {"released in a later delivery, unread", "dD uD r e r", {1, 0}},
+      {"two taps in one delivery are one frame", "duduD r e r", {1, 0}},
+      {"a second tap after the read lasts a frame more", "duD r duD e r e r", {1, 1, 0}},
+      {"a second tap read in the same frame ends with it", "duD r duD r e r", {1, 1, 0}},
+      {"away while the tap is read: no press on return", "duLD r e ED r", {-1, 0}},
+      {"a release with nothing down", "uD r", {0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.ops), c.readings) << c.what << ": " << c.ops;
+}
+
+TEST(InputState, TheReadingIsAwayOffThePictureOrWithoutFocus) {
+  struct Case {
+    const char* what;
+    bool entered, focused;
+    std::int32_t x, y;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"top-left pixel", true, true, 0, 0, true},
+      {"bottom-right pixel", true, true, 639, 479, true},
+      {"past the right edge", true, true, 640, 10, false},
+      {"past the bottom", true, true, 10, 480, false},
+      {"left of the picture", true, true, -1, 10, false},
+      {"above it", true, true, 10, -1, false},
+      {"not entered", false, true, 10, 10, false},
+      {"not focused", true, false, 10, 10, false},
+  };
+  for (const Case& c : cases) {
+    InputState input;
+    KeyQueue keys;
+    input.set_screen(640, 480);
+    if (c.entered) input.pointer_entered();
+    if (c.focused) input.focus_gained();
+    input.pointer_moved(c.x, c.y);
+    input.buttons_are(kLeftButton | 4);
+    input.wheel_moved(-3);
+    input.grab_changed(true);
+    input.deliver(keys);
+    const MouseState expected = c.inside ? MouseState{c.x, c.y, -3, 5, 1} : kMouseAway;
+    EXPECT_EQ(input.read(), expected) << c.what;
+  }
+}
+
+TEST(InputState, ThePressEdgeIsOneFrameLongAndTheSameForEveryReadInIt) {
+  InputState input;
+  KeyQueue keys;
+  input.set_screen(640, 480);
+  input.focus_gained();
+  input.pointer_entered();
+  input.pointer_moved(1, 1);
+  input.button_down(kLeftButton);
+  input.deliver(keys);
+  EXPECT_EQ(input.pressed(), kLeftButton);
+  (void)input.read();
+  EXPECT_EQ(input.pressed(), kLeftButton);
+  input.end_frame();
+  EXPECT_EQ(input.pressed(), 0);  // still held: no new edge
+  input.end_frame();
+  input.button_up(kLeftButton);
+  input.button_down(kLeftButton);  // up and down again before a read: a new press
+  input.deliver(keys);
+  EXPECT_EQ(input.pressed(), 0) << "the level never read as up: no edge";
+  input.end_frame();
+  input.button_up(kLeftButton);
+  input.deliver(keys);
+  EXPECT_EQ(input.pressed(), 0);
+  input.end_frame();
+  input.button_down(kLeftButton);
+  input.button_up(kLeftButton);  // a tap: one frame with its edge
+  input.deliver(keys);
+  EXPECT_EQ(input.pressed(), kLeftButton);
+  input.end_frame();
+  EXPECT_EQ(input.pressed(), 0);
+}
+
+TEST(InputState, QueuedInputIsBoundedAndAppliedInOrderAFixedNumberADelivery) {
+  InputState input;
+  KeyQueue keys;
+  input.set_screen(640, 480);
+  input.focus_gained();
+  input.pointer_entered();
+  // Reports that change nothing take no room.
+  for (int i = 0; i < 100; ++i) input.buttons_are(0);
+  EXPECT_EQ(input.waiting(), 2u);
+  const int moves = static_cast<int>(kMaxWaitingInput) + 500;
+  for (int k = 0; k < moves; ++k) input.pointer_moved(k % 640, k / 640 % 480);
+  input.key_arrived("a");  // no room: dropped
+  EXPECT_EQ(input.waiting(), kMaxWaitingInput);
+  input.deliver(keys);
+  EXPECT_EQ(input.waiting(), kMaxWaitingInput - kMaxInputPerDelivery);
+  while (input.waiting() > 0) input.deliver(keys);
+  // The newest position replaced the last waiting one.
+  const int last = moves - 1;
+  EXPECT_EQ(input.read(), (MouseState{last % 640, last / 640 % 480, 0, 0, 0}));
+  EXPECT_EQ(keys.pop(), "");
+
+  // Keys go to the key queue in order, the close button among them.
+  input.key_arrived("x");
+  input.close_button();
+  input.deliver(keys);
+  EXPECT_EQ(keys.pop(), "x");
+  EXPECT_EQ(keys.pop(), (KeyCode{kExtendedKey, kCloseButtonCode}));
+}
+
+TEST(InputState, TappedNamesThePressesReleasedWithinOneDelivery) {
+  InputState input;
+  KeyQueue keys;
+  input.set_screen(640, 480);
+  input.focus_gained();
+  input.pointer_entered();
+  input.pointer_moved(3, 4);
+  input.button_down(kLeftButton);
+  input.button_up(kLeftButton);
+  input.button_down(2);
+  input.deliver(keys);
+  EXPECT_EQ(input.tapped(), kLeftButton);
+  EXPECT_EQ(input.real_reading(), (MouseState{3, 4, 0, 2, 0}));
+  EXPECT_EQ(input.read(), (MouseState{3, 4, 0, 3, 0}));
+  input.button_up(2);
+  input.deliver(keys);
+  EXPECT_EQ(input.tapped(), 0) << "its press was delivered before";
+}
+
+}  // namespace
+}  // namespace fp
