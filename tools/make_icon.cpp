@@ -1,12 +1,14 @@
 // Draws the desktop icon: a 48 x 48 RGBA PNG of the program's own look, a dialog frame in light
 // grey with the red disc in its corner and the letters "Aa" from the VGA16 console font doubled,
-// over black in a transparent margin.
-//   make_icon <console font directory> <output file>
+// over black in a transparent margin. A factor draws each of its pixels as factor x factor (the
+// web page's 192 x 192 icon).
+//   make_icon <console font directory> <output file> [factor 1-8]
 #include <png.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -62,8 +64,10 @@ void draw_glyph(Canvas& canvas, const fp::PsfFont& font, char32_t c, int left, i
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <console font directory> <output file>\n", argv[0]);
+  const int factor = argc == 4 ? std::atoi(argv[3]) : 1;
+  if ((argc != 3 && argc != 4) || factor < 1 || factor > 8) {
+    std::fprintf(stderr, "usage: %s <console font directory> <output file> [factor 1-8]\n",
+                 argv[0]);
     return 2;
   }
   std::string error;
@@ -94,18 +98,26 @@ int main(int argc, char** argv) {
   draw_glyph(canvas, *font, U'A', 8, 13, 2);
   draw_glyph(canvas, *font, U'a', 24, 13, 2);
 
+  const int side = kSize * factor;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side * side) * 4);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      for (int i = 0; i < 4; ++i)
+        rgba[static_cast<std::size_t>((y * side + x) * 4 + i)] =
+            canvas.rgba()[static_cast<std::size_t>(((y / factor) * kSize + x / factor) * 4 + i)];
+
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = kSize;
-  image.height = kSize;
+  image.width = static_cast<png_uint_32>(side);
+  image.height = static_cast<png_uint_32>(side);
   image.format = PNG_FORMAT_RGBA;
   png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(image, size, 0, canvas.rgba().data(), 0, nullptr)) {
+  if (!png_image_write_get_memory_size(image, size, 0, rgba.data(), 0, nullptr)) {
     std::fprintf(stderr, "make_icon: %s\n", image.message);
     return 1;
   }
   std::vector<std::uint8_t> png(size);
-  if (!png_image_write_to_memory(&image, png.data(), &size, 0, canvas.rgba().data(), 0, nullptr)) {
+  if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr)) {
     std::fprintf(stderr, "make_icon: %s\n", image.message);
     return 1;
   }

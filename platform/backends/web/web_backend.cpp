@@ -28,6 +28,8 @@ extern "C" {
 void fontpick_canvas_open(std::int32_t width, std::int32_t height);
 void fontpick_canvas_put_rows(const std::uint8_t* rgba, std::int32_t first, std::int32_t count);
 void fontpick_canvas_close();
+void fontpick_canvas_point(std::int32_t client_x, std::int32_t client_y, std::int32_t* xy);
+void fontpick_page_listen_typing(void* backend);
 int fontpick_page_has_focus();
 }
 
@@ -38,6 +40,8 @@ constexpr double kPresentPeriodMs = 10.0;
 constexpr std::size_t kMaxPendingEvents = 4096;
 constexpr std::int32_t kButtonBits = 0x1F;  // left, right, middle, back, forward
 constexpr const char* kCanvas = "#canvas";
+// The page's text box for on-screen keyboards: its keys are the canvas's.
+constexpr const char* kTypingBox = "#typing";
 const char* const kPage = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
 // What the page has told about the pointer, in canvas pixels.
@@ -71,6 +75,7 @@ class WebBackend final : public Backend, private PresentTarget {
     height_ = rt.height;
     rgba_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
     fontpick_canvas_open(width_, height_);
+    fontpick_page_listen_typing(this);
     pointer_.focused = fontpick_page_has_focus() != 0;
     listen();
     started_ = true;
@@ -82,6 +87,7 @@ class WebBackend final : public Backend, private PresentTarget {
     if (!started_) return;
     started_ = false;
     emscripten_html5_remove_all_event_listeners();
+    fontpick_page_listen_typing(nullptr);
     fontpick_canvas_close();
     rt_ = nullptr;
   }
@@ -184,21 +190,23 @@ class WebBackend final : public Backend, private PresentTarget {
     emscripten_set_mouseenter_callback(kCanvas, this, true, on_mouse);
     emscripten_set_mouseleave_callback(kCanvas, this, true, on_mouse);
     emscripten_set_wheel_callback(kCanvas, this, true, on_wheel);
-    emscripten_set_keydown_callback(kPage, this, true, on_key);
+    // Keys only while the canvas (or the typing box) has the focus: elsewhere on the page they
+    // are the page's, so Enter opens the file control and Tab moves on.
+    emscripten_set_keydown_callback(kCanvas, this, true, on_key);
+    emscripten_set_keydown_callback(kTypingBox, this, true, on_key);
     emscripten_set_focus_callback(kPage, this, true, on_focus);
     emscripten_set_blur_callback(kPage, this, true, on_focus);
   }
 
   // The event's position in canvas pixels: CSS shows the canvas at whole device pixels per
-  // screen pixel, which need not be one CSS pixel.
-  void canvas_point(const EmscriptenMouseEvent& mouse, PageEvent& event) const {
-    double css_width = 0;
-    double css_height = 0;
-    emscripten_get_element_css_size(kCanvas, &css_width, &css_height);
-    const double sx = css_width > 0 ? width_ / css_width : 1.0;
-    const double sy = css_height > 0 ? height_ / css_height : 1.0;
-    event.x = static_cast<std::int32_t>(static_cast<double>(mouse.targetX) * sx);
-    event.y = static_cast<std::int32_t>(static_cast<double>(mouse.targetY) * sy);
+  // screen pixel, which need not be one CSS pixel, so the page maps it from the pointer
+  // event's fractional position (a mouse event's whole CSS pixels miss some screen pixels).
+  static void canvas_point(const EmscriptenMouseEvent& mouse, PageEvent& event) {
+    std::int32_t xy[2] = {0, 0};
+    fontpick_canvas_point(static_cast<std::int32_t>(mouse.clientX),
+                          static_cast<std::int32_t>(mouse.clientY), xy);
+    event.x = xy[0];
+    event.y = xy[1];
   }
 
   static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* mouse, void* self) {
@@ -221,7 +229,7 @@ class WebBackend final : public Backend, private PresentTarget {
         event.kind = PageEvent::Kind::move;
         break;
     }
-    backend.canvas_point(*mouse, event);
+    canvas_point(*mouse, event);
     event.buttons = mouse->buttons & kButtonBits;
     backend.queue(std::move(event));
     // The page keeps its own handling (focus, text selection stays off through CSS).
@@ -247,6 +255,7 @@ class WebBackend final : public Backend, private PresentTarget {
     browser.shift = key->shiftKey != 0;
     browser.ctrl = key->ctrlKey != 0;
     browser.alt = key->altKey != 0;
+    if (browser_shortcut(browser)) return false;  // reload, find, Tab, ...: the browser's
     const std::vector<KeyCode> codes = browser_key_codes(browser);
     if (codes.empty()) return false;  // not a key the program takes: the browser keeps it
     auto& backend = *static_cast<WebBackend*>(self);
@@ -266,6 +275,19 @@ class WebBackend final : public Backend, private PresentTarget {
     return false;
   }
 
+ public:
+  // Text the typing box took from an on-screen keyboard, one character a key as if typed.
+  void take_text(const char* utf8) {
+    for (const char byte : text_to_cp437(utf8)) {
+      if (static_cast<unsigned char>(byte) < 0x20) continue;
+      PageEvent event{};
+      event.kind = PageEvent::Kind::key;
+      event.key = KeyCode(1, byte);
+      queue(std::move(event));
+    }
+  }
+
+ private:
   bool started_ = false;
   Runtime* rt_ = nullptr;
   std::int32_t width_ = 0;
@@ -278,6 +300,11 @@ class WebBackend final : public Backend, private PresentTarget {
 };
 
 }  // namespace
+
+// Called by the page (canvas_library.js) with the back-end it was given at start.
+extern "C" EMSCRIPTEN_KEEPALIVE void fontpick_page_text(void* backend, const char* utf8) {
+  if (backend != nullptr && utf8 != nullptr) static_cast<WebBackend*>(backend)->take_text(utf8);
+}
 
 std::unique_ptr<Backend> make_web_backend() {
   return std::make_unique<WebBackend>();
