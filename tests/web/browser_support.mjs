@@ -24,7 +24,8 @@ export function serveDirectory(dir, {isolated = false, wasmType = 'application/w
   const root = path.resolve(dir);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = path.resolve(root, '.' + name);
+    let file = path.resolve(root, '.' + name);
+    if (name.endsWith('/')) file = path.join(file, 'index.html');
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
       return;

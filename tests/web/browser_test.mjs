@@ -4,7 +4,8 @@
 //
 // Usage: node browser_test.mjs   (environment: FONTPICK_WEB_DIR, the browser build, default
 // build-web; FONTPICK_NATIVE, the native binary, default build/fontpick; FONTPICK_WEB_SCREENSHOT,
-// a path to write a picture of the page to). Exit status 0 passed, 1 failed, 77 skipped
+// a path to write a picture of the page to; FONTPICK_WEB_BUNDLE, a bundle from scripts/web
+// --bundle to try on a sub-path, else the build directory is). Exit status 0 passed, 1 failed, 77 skipped
 // (chromium cannot start at all).
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -334,6 +335,7 @@ async function main() {
     await pointerCases(browser, server, expectedProbes);
     await phoneCases(browser, server, expected);
     await offlineCases(browser, expected);
+    await subPathCases(browser, expected);
     check(problems.length === 0, `no console error or warning${
         problems.length ? `: ${problems.join(' | ')}` : ''}`);
   } finally {
@@ -373,7 +375,25 @@ async function waitForList(page, want) {
   return ok;
 }
 
+// The names the page's store holds, once it holds as many as the page lists: a reload before
+// the store's writes end would not see them.
+async function storeSettled(page) {
+  await page.waitForFunction(() => new Promise((resolve) => {
+    const request = indexedDB.open('fontpick', 1);
+    request.onsuccess = () => {
+      const keys = request.result.transaction('added').objectStore('added').getAllKeys();
+      keys.onsuccess = () => {
+        request.result.close();
+        resolve(keys.result.length === document.querySelectorAll('#added li').length);
+      };
+      keys.onerror = () => resolve(false);
+    };
+    request.onerror = () => resolve(false);
+  }), {timeout: 5000, polling: 50});
+}
+
 async function reloadAndStart(page) {
+  await storeSettled(page);
   await page.reload({waitUntil: 'load'});
   await page.waitForFunction(() => !document.getElementById('canvas').hidden, {timeout: 10000});
 }
@@ -466,6 +486,7 @@ async function keyboardCases(page) {
   check(afterTab === 'typing' && afterTwo === 'add-fonts',
         `Tab moves the focus out of the canvas and on (${afterTab}, ${afterTwo})`);
   const chooser = page.waitForFileChooser({timeout: 3000}).then((c) => c, () => null);
+  await sleep(300);  // the browser starts intercepting choosers on its own time
   await page.keyboard.press('Enter');
   const opened = await chooser;
   check(opened !== null, 'Enter on "Add font images" opens the file chooser');
@@ -604,6 +625,51 @@ async function offlineCases(browser, expected) {
   check(main.ok, `offline, a reload shows the main screen as the native program does${
       main.ok ? '' : `: ${main.detail}`}`);
   await page.close();
+}
+
+// The page from a sub-path of a host that serves .wasm with a wrong type: the bundle (or the
+// build) has relative addresses only, and the same screens.
+async function subPathCases(browser, expected) {
+  const site = path.join(work, 'site');
+  fs.mkdirSync(site);
+  const bundle = process.env.FONTPICK_WEB_BUNDLE;
+  let sub = 'fontpick-web';
+  if (bundle) {
+    execFileSync('tar', ['-xzf', path.resolve(repo, bundle), '-C', site]);
+    sub = fs.readdirSync(site)[0];
+  } else {
+    fs.symlinkSync(webDir, path.join(site, sub));
+  }
+  const absolute = [];
+  for (const name of ['index.html', 'fontpick.html', 'fontpick.js', 'fontpick-sw.js',
+                      'fontpick.webmanifest']) {
+    const file = path.join(site, sub, name);
+    if (!fs.existsSync(file)) continue;
+    const text = fs.readFileSync(file, 'utf8');
+    for (const pattern of [/(?:src|href|url)\s*=\s*["']?\/[^/]/gi, /https?:\/\//gi, /["'(]\/(?:demo|fontpick)[^"')]*\.(?:js|wasm|data|png|html)/g]) {
+      for (const match of text.matchAll(pattern)) absolute.push(`${name}: ${match[0]}`);
+    }
+  }
+  check(absolute.length === 0, `the page's files name no absolute address${
+      absolute.length ? ` (${absolute.join(', ')})` : ''}`);
+  const server = await serveDirectory(site, {wasmType: 'application/octet-stream'});
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({width: 900, height: 760, deviceScaleFactor: 1});
+  await page.goto(`${server.url}/${sub}/${bundle ? '' : 'fontpick.html'}`, {waitUntil: 'load'});
+  const shown = await page
+      .waitForFunction(() => document.getElementById('canvas') &&
+                           !document.getElementById('canvas').hidden, {timeout: 10000})
+      .then(() => true, () => false);
+  const main = shown ? await waitForFrame(page, expected.main, null) : {ok: false, detail: 'no canvas'};
+  const box = await canvasBox(page);
+  await page.mouse.click(box.left + kOpen[0], box.top + kOpen[1], {delay: 50});
+  const dialog = shown ? await waitForFrame(page, expected.dialog, kListBox) : main;
+  check(main.ok && dialog.ok, `from /${sub}/ with .wasm served as octet-stream${
+      bundle ? ' (the bundle)' : ''} the page shows the main screen and the dialog${
+      main.ok && dialog.ok ? '' : `: ${main.detail || dialog.detail}`}`);
+  await context.close();
+  server.close();
 }
 
 function sleep(ms) {
