@@ -434,15 +434,15 @@ async function fileStoreCases(page, sample, expectedAdded) {
   await dropFiles(page, [
     ['z-first.fnt', 600000], ['a-second.fnt', Array.from(sample)], ['..', 10],
     ['sub/dir.fnt', 10], ['\u0444.fnt', 10], ['glyphs8.bmp', 10], ['huge.fnt', 1024 * 1024 + 1],
-    ['', 10], ['twice.fnt', 5], ['twice.fnt', 7],
+    ['', 10], ['bell\u0007.fnt', 10], ['twice.fnt', 5], ['twice.fnt', 7],
   ]);
   const order = ['dropped.fnt (' + size + ' bytes)', 'z-first.fnt (600000 bytes)',
-                 `a-second.fnt (${size} bytes)`, 'twice.fnt (7 bytes)'];
+                 `a-second.fnt (${size} bytes)`, '\u0444.fnt (10 bytes)', 'twice.fnt (7 bytes)'];
   check(await waitForList(page, order),
         `a drop keeps the order given (${JSON.stringify(await addedList(page))})`);
   const refused = await refusedList(page);
-  const reasons = [['..', 'not a usable'], ['sub/dir.fnt', '"/"'], ['\u0444.fnt', 'ASCII'],
-                   ['glyphs8.bmp', 'demo directory'], ['huge.fnt', '1 MiB'], ['', 'not a usable']];
+  const reasons = [['..', 'not a usable'], ['sub/dir.fnt', '"/"'], ['glyphs8.bmp', 'demo directory'],
+                   ['huge.fnt', '1 MiB'], ['', 'not a usable'], ['bell\u0007.fnt', 'control']];
   check(refused.length === reasons.length &&
             reasons.every(([name, why], i) => refused[i].startsWith(`${name}: refused`) &&
                                               refused[i].includes(why)),
