@@ -581,9 +581,16 @@ async function phoneCases(browser, server, expected) {
   check(dialog.ok, `on a phone a tap opens the dialog${dialog.ok ? '' : `: ${dialog.detail}`}`);
   await page.tap('#typing');
   const focused = await page.evaluate(() => document.activeElement.id);
-  // What an on-screen keyboard sends: text, without key codes.
+  // What an on-screen keyboard sends: text, without key codes; a suggestion taken inserts more
+  // characters at once than the program's key queue holds. The ten x go again with Home and
+  // Delete, the box's own keys.
   const session = await page.createCDPSession();
-  for (const part of ['glyphs', '-fe.fnt']) await session.send('Input.insertText', {text: part});
+  await session.send('Input.insertText', {text: 'xxxxxxxxxxglyphs'});
+  await session.send('Input.insertText', {text: '-fe.fnt'});
+  await sleep(400);
+  await page.keyboard.press('Home');
+  for (let i = 0; i < 10; ++i) await page.keyboard.press('Delete');
+  await page.keyboard.press('End');
   const typed = await waitForFrame(page, expected.typed, kTextField);
   const preview = await waitForFrame(page, expected.typed, kPreview);
   check(focused === 'typing' && typed.ok && preview.ok,

@@ -42,6 +42,8 @@ mergeInto(LibraryManager.library, {
 
   // The page's typing box (module.typingBox) for on-screen keyboards, whose keys send no key
   // codes: the text they insert goes to the program as typed characters. backend 0 stops it.
+  // A word taken from the keyboard's suggestions comes at once, and the program's key queue
+  // holds 15: the characters go a few at a time, 20 ms apart.
   fontpick_page_listen_typing__deps: ['$fontpickCanvas', 'fontpick_page_text'],
   fontpick_page_listen_typing: function (backend) {
     var box = Module['typingBox'];
@@ -52,17 +54,27 @@ mergeInto(LibraryManager.library, {
       box.removeEventListener('compositionend', c.onTyped);
       c.onTyped = null;
     }
+    if (c.typingTimer) clearTimeout(c.typingTimer);
+    c.typingTimer = null;
+    c.typingPending = [];
     if (!backend) return;
+    var feed = function () {
+      c.typingTimer = null;
+      var part = c.typingPending.splice(0, 4).join('');
+      if (part === '') return;
+      var size = lengthBytesUTF8(part) + 1;
+      var bytes = _malloc(size);
+      stringToUTF8(part, bytes, size);
+      _fontpick_page_text(backend, bytes);
+      _free(bytes);
+      if (c.typingPending.length) c.typingTimer = setTimeout(feed, 20);
+    };
     c.onTyped = function (event) {
       // A word being composed arrives whole when the composition ends.
       if (event.isComposing || box.value === '') return;
-      var text = box.value;
+      c.typingPending = c.typingPending.concat(Array.from(box.value));
       box.value = '';
-      var size = lengthBytesUTF8(text) + 1;
-      var bytes = _malloc(size);
-      stringToUTF8(text, bytes, size);
-      _fontpick_page_text(backend, bytes);
-      _free(bytes);
+      if (!c.typingTimer) feed();
     };
     box.addEventListener('input', c.onTyped);
     box.addEventListener('compositionend', c.onTyped);
@@ -81,6 +93,8 @@ mergeInto(LibraryManager.library, {
     onResize: null,
     onPointer: null,
     onTyped: null,
+    typingTimer: null,
+    typingPending: [],
     lastPointer: null,
 
     open: function (module, width, height) {
