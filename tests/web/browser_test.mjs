@@ -68,6 +68,12 @@ function mainSteps() {
   return steps;
 }
 
+// The files the file-store case keeps after its drop, in the order given, with their bytes.
+function orderedFiles(sample) {
+  return [['dropped.fnt', sample], ['z-first.fnt', Buffer.alloc(600000)], ['a-second.fnt', sample],
+          ['\u0444.fnt', Buffer.alloc(10)], ['twice.fnt', Buffer.alloc(7)]];
+}
+
 function addedSteps() {
   return [
     {name: 'fresh', actions: []},
@@ -164,6 +170,16 @@ async function main() {
   const addedDir = demoWithAddedFile(sample);
   const expectedAdded = headlessRun(addedSteps(), addedDir, 'added');
   const expectedProbes = headlessRun(probeSteps(), demoDir, 'probes');
+  const orderedDir = path.join(work, 'ordered-demo');
+  fs.cpSync(demoDir, orderedDir, {recursive: true});
+  for (const [name, bytes] of orderedFiles(sample)) {
+    fs.writeFileSync(path.join(orderedDir, 'fonts', name), bytes);
+    fs.writeFileSync(path.join(orderedDir, name), bytes);
+  }
+  const expectedOrdered = {dir: orderedDir,
+                           frames: headlessRun(addedSteps().slice(0, 1).concat(
+                               [{name: 'dialog', actions: [['click', ...kOpen]]}]), orderedDir,
+                                               'ordered')};
 
   const server = await serveDirectory(webDir);
   const browser = await launchChromium(work);
@@ -312,7 +328,7 @@ async function main() {
         .waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 5000})
         .then(() => true, () => false);
     check(endedAgain, 'the restarted fontpick ends with Esc too');
-    await fileStoreCases(page, sample, expectedAdded);
+    await fileStoreCases(page, sample, expectedAdded, expectedOrdered);
     await keyboardCases(page);
 
     // On a display of two device pixels per CSS pixel each screen pixel is 2 x 2 device pixels:
@@ -400,7 +416,7 @@ async function reloadAndStart(page) {
 
 // Added files stay across reloads, in the order given; the page says what it refused and why;
 // the remove controls take them out of the program's directory and out of the store.
-async function fileStoreCases(page, sample, expectedAdded) {
+async function fileStoreCases(page, sample, expectedAdded, expectedOrdered) {
   const size = sample.length;
   const kept = [`${kAddedName} (${size} bytes)`, `dropped.fnt (${size} bytes)`];
   await reloadAndStart(page);
@@ -447,9 +463,25 @@ async function fileStoreCases(page, sample, expectedAdded) {
             reasons.every(([name, why], i) => refused[i].startsWith(`${name}: refused`) &&
                                               refused[i].includes(why)),
         `the page lists each refused file with its reason (${JSON.stringify(refused)})`);
-  // The program sees them in that order too: a new start lists fonts/ as placed.
+  // The program sees them in that order too: a new start places them in fonts/ in that order,
+  // after the samples. Each name's row as the native program draws it (in its directory's
+  // own order) is the page's row at the sample count plus its place.
   await reloadAndStart(page);
   check(await waitForList(page, order), 'the order given stays after a reload');
+  const ordered = await canvasBox(page);
+  await page.mouse.click(ordered.left + kOpen[0], ordered.top + kOpen[1], {delay: 50});
+  const nativeOrder = listingOrder(path.join(expectedOrdered.dir, 'fonts'));
+  const misplaced = [];
+  for (const [place, [name]] of orderedFiles(sample).entries()) {
+    const nativeRow = nativeOrder.indexOf(name);
+    const result = await waitForPixels(
+        page, regionRgba(expectedOrdered.frames.dialog, rowRect(nativeRow)),
+        rowRect(kSampleCount + place));
+    if (nativeRow < 0 || !result.ok) misplaced.push(name);
+  }
+  check(misplaced.length === 0, `the dialog lists the added files in the order given${
+      misplaced.length ? ` (not: ${misplaced.join(', ')})` : ''}`);
+  await page.keyboard.press('Escape');
 
   // The dialog lists 100 names: the samples and 94 more, the rest refused as such.
   await page.click('#remove-all');
