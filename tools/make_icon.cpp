@@ -1,14 +1,16 @@
 // Draws the desktop icon: a 48 x 48 RGBA PNG of the program's own look, a dialog frame in light
 // grey with the red disc in its corner and the letters "Aa" from the VGA16 console font doubled,
 // over black in a transparent margin; and the same picture as a scalable SVG, one square per
-// pixel, for the icon theme's scalable size.
-//   make_icon <console font directory> <PNG file> <SVG file>
+// pixel, for the icon theme's scalable size. A factor draws each pixel of the PNG as
+// factor x factor (the web page's 192 x 192 icon).
+//   make_icon <console font directory> <PNG file> [<SVG file>] [--factor 1-8]
 #include <png.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
@@ -93,8 +95,24 @@ std::string svg_of(const Canvas& canvas) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s <console font directory> <PNG file> <SVG file>\n", argv[0]);
+  const char* png_path = argc >= 3 ? argv[2] : nullptr;
+  const char* svg_path = nullptr;
+  int factor = 1;
+  bool usage_ok = png_path != nullptr;
+  for (int i = 3; usage_ok && i < argc; ++i) {
+    if (std::string(argv[i]) == "--factor" && i + 1 < argc) {
+      factor = std::atoi(argv[++i]);
+      usage_ok = factor >= 1 && factor <= 8;
+    } else if (svg_path == nullptr) {
+      svg_path = argv[i];
+    } else {
+      usage_ok = false;
+    }
+  }
+  if (!usage_ok) {
+    std::fprintf(stderr,
+                 "usage: %s <console font directory> <PNG file> [<SVG file>] [--factor 1-8]\n",
+                 argv[0]);
     return 2;
   }
   std::string error;
@@ -125,23 +143,33 @@ int main(int argc, char** argv) {
   draw_glyph(canvas, *font, U'A', 8, 13, 2);
   draw_glyph(canvas, *font, U'a', 24, 13, 2);
 
+  const int side = kSize * factor;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side * side) * 4);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      for (int c = 0; c < 4; ++c)
+        rgba[static_cast<std::size_t>((y * side + x) * 4 + c)] =
+            canvas.rgba()[static_cast<std::size_t>(((y / factor) * kSize + x / factor) * 4 + c)];
+
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = kSize;
-  image.height = kSize;
+  image.width = static_cast<png_uint_32>(side);
+  image.height = static_cast<png_uint_32>(side);
   image.format = PNG_FORMAT_RGBA;
   png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(image, size, 0, canvas.rgba().data(), 0, nullptr)) {
+  if (!png_image_write_get_memory_size(image, size, 0, rgba.data(), 0, nullptr)) {
     std::fprintf(stderr, "make_icon: %s\n", image.message);
     return 1;
   }
   std::vector<std::uint8_t> png(size);
-  if (!png_image_write_to_memory(&image, png.data(), &size, 0, canvas.rgba().data(), 0, nullptr)) {
+  if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr)) {
     std::fprintf(stderr, "make_icon: %s\n", image.message);
     return 1;
   }
   png.resize(size);
+  if (!fp::write_output_file(png_path, png)) return 1;
+  if (svg_path == nullptr) return 0;
   const std::string svg = svg_of(canvas);
   const auto svg_bytes = std::span(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size());
-  return fp::write_output_file(argv[2], png) && fp::write_output_file(argv[3], svg_bytes) ? 0 : 1;
+  return fp::write_output_file(svg_path, svg_bytes) ? 0 : 1;
 }

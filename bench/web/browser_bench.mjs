@@ -7,13 +7,19 @@
 // The page's timers are wrapped (before the page loads) to time those callbacks; nothing in the
 // page or the program is changed for this.
 //
+// The machine may be shared: the floor, the states and the native runs are measured in
+// interleaved rounds, and each figure is the median over the rounds with its range; the load is
+// printed before and after each round. The page's sizes (raw and gzip -9) come first.
+//
 // Usage: node bench/web/browser_bench.mjs (after scripts/web --build-only and a native build);
-// BENCH_SECONDS (default 5) is the length of each interval. Run by scripts/web --bench.
+// BENCH_SECONDS (default 5) is the length of each interval, BENCH_ROUNDS (default 3) the number
+// of rounds. Run by scripts/web --bench.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
+import zlib from 'node:zlib';
 
 import {launchChromium, serveDirectory} from '../../tests/web/browser_support.mjs';
 
@@ -21,6 +27,7 @@ const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '.
 const webDir = path.join(repo, process.env.FONTPICK_WEB_DIR || 'build-web');
 const nativeBinary = path.join(repo, process.env.FONTPICK_NATIVE || 'build/fontpick');
 const seconds = Number(process.env.BENCH_SECONDS || 5);
+const rounds = Math.max(1, Number(process.env.BENCH_ROUNDS || 3));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'fontpick-bench-'));
 
 // Each state: how to reach it from the main screen, as headless script lines and page input.
@@ -49,12 +56,12 @@ function nativeRun(state, frames) {
 }
 
 // µs per frame of the native program in the state: the difference of a long and a short run
-// takes start-up and the way there out. Median of five pairs.
+// takes start-up and the way there out. Median of three pairs.
 function nativeFrame(state) {
   const short = 5000;
   const long = 25000;
   const perFrame = [];
-  for (let i = 0; i < 5; ++i) {
+  for (let i = 0; i < 3; ++i) {
     perFrame.push((nativeRun(state, long) - nativeRun(state, short)) / (long - short));
   }
   return median(perFrame);
@@ -138,16 +145,67 @@ async function measurePage(page, client, pid) {
   };
 }
 
+function load() {
+  return os.loadavg().map((l) => l.toFixed(1)).join(' ');
+}
+
+// The files the page loads, as served and as gzip -9 would send them.
+function printSizes() {
+  console.log('== The page\'s files: bytes | gzip -9');
+  for (const name of ['fontpick.wasm', 'fontpick.js', 'fontpick.data', 'fontpick.html',
+                      'fontpick-sw.js', 'fontpick.webmanifest', 'fontpick-icon.png']) {
+    const file = path.join(webDir, name);
+    if (!fs.existsSync(file)) continue;
+    const bytes = fs.readFileSync(file);
+    const gz = zlib.gzipSync(bytes, {level: 9}).length;
+    console.log(`${name} | ${bytes.length} | ${gz}`);
+  }
+}
+
+async function reach(page, url, actions) {
+  await page.goto(url, {waitUntil: 'load'});
+  if (!(await page.evaluate(() => window.crossOriginIsolated))) {
+    throw new Error('the page is not cross-origin isolated: frame times would be too coarse');
+  }
+  if (actions === null) {
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    return;
+  }
+  await page.waitForFunction(() => !document.getElementById('canvas').hidden);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return {left: r.left, top: r.top};
+  });
+  await page.mouse.move(1, 1);
+  for (const [kind, ...args] of actions) {
+    if (kind === 'click') await page.mouse.click(box.left + args[0], box.top + args[1], {delay: 50});
+    if (kind === 'move') await page.mouse.move(box.left + args[0], box.top + args[1]);
+    if (kind === 'type') await page.keyboard.type(args[0], {delay: 20});
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  await new Promise((resolve) => setTimeout(resolve, 500));
+}
+
+function spread(values, digits) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const m = median(values).toFixed(digits);
+  return sorted.length > 1 ?
+      `${m} (${sorted[0].toFixed(digits)}-${sorted[sorted.length - 1].toFixed(digits)})` : m;
+}
+
 async function main() {
   const cpu = fs.readFileSync('/proc/cpuinfo', 'utf8').match(/model name\s*:\s*(.*)/)[1];
-  console.log(`== Machine: ${cpu}, ${os.cpus().length} CPUs, load ${os.loadavg().map((l) => l.toFixed(1)).join(' ')}`);
-  const native = kStates.map(nativeFrame);
+  console.log(`== Machine: ${cpu}, ${os.cpus().length} CPUs, load ${load()}`);
+  printSizes();
 
   const server = await serveDirectory(webDir, {isolated: true});
   const browser = await launchChromium(work);
   if (!browser) throw new Error('chromium cannot start here');
-  const results = [];
-  let floor = null;
+  console.log(`== chromium ${await browser.version()}`);
+  // Per round: the floor, then each state, each with its native frame.
+  const floor = [];
+  const results = kStates.map(() => []);
+  const native = kStates.map(() => []);
   try {
     const page = await browser.newPage();
     await page.setViewport({width: 900, height: 760, deviceScaleFactor: 1});
@@ -155,46 +213,40 @@ async function main() {
     const client = await page.createCDPSession();
     await client.send('Performance.enable');
     const pid = browser.process().pid;
-    for (const state of kStates) {
-      await page.goto(`${server.url}/fontpick.html`, {waitUntil: 'load'});
-      await page.waitForFunction(() => !document.getElementById('canvas').hidden);
-      if (!(await page.evaluate(() => window.crossOriginIsolated))) {
-        throw new Error('the page is not cross-origin isolated: frame times would be too coarse');
+    for (let round = 0; round < rounds; ++round) {
+      const before = load();
+      await reach(page, `${server.url}/bench/sleep_floor.html`, null);
+      floor.push(await measurePage(page, client, pid));
+      for (const [i, state] of kStates.entries()) {
+        native[i].push(nativeFrame(state));
+        await reach(page, `${server.url}/fontpick.html`, state.page);
+        results[i].push(await measurePage(page, client, pid));
       }
-      const box = await page.evaluate(() => {
-        const r = document.getElementById('canvas').getBoundingClientRect();
-        return {left: r.left, top: r.top};
-      });
-      await page.mouse.move(1, 1);
-      for (const [kind, ...args] of state.page) {
-        if (kind === 'click') await page.mouse.click(box.left + args[0], box.top + args[1], {delay: 50});
-        if (kind === 'move') await page.mouse.move(box.left + args[0], box.top + args[1]);
-        if (kind === 'type') await page.keyboard.type(args[0], {delay: 20});
-        await new Promise((resolve) => setTimeout(resolve, 100));
-      }
-      await new Promise((resolve) => setTimeout(resolve, 500));
-      results.push(await measurePage(page, client, pid));
+      console.log(`   round ${round + 1}: load ${before} before, ${load()} after`);
     }
-    await page.goto(`${server.url}/bench/sleep_floor.html`, {waitUntil: 'load'});
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    floor = await measurePage(page, client, pid);
   } finally {
     await browser.close();
     server.close();
     fs.rmSync(work, {recursive: true, force: true});
   }
 
-  console.log(`== The page in chromium (headless, ${seconds} s each) against the native headless ` +
-              'program; the floor is a page whose program only sleeps');
-  console.log('state | tab CPU: renderer main thread / all chromium processes | frames/s | ' +
-              'median gap between frames | wasm frame, mean (µs) | minus the floor | ' +
+  console.log(`== The page in chromium (headless, ${seconds} s each, ${rounds} interleaved rounds: ` +
+              'median (range)) against the native headless program; the floor is a page whose ' +
+              'program only sleeps');
+  console.log('state | tab CPU: renderer main thread | all chromium processes | frames/s | ' +
+              'median gap between frames (ms) | wasm frame, mean (µs) | minus the floor | ' +
               'native headless frame (µs) | ratio (wasm minus floor / native)');
-  const row = (name, r, nativeUs) => {
-    const own = r.meanUs - floor.meanUs;
-    console.log(`${name} | ${r.rendererMainThread.toFixed(1)} % / ${r.allProcesses.toFixed(1)} % | ` +
-                `${r.framesPerSecond.toFixed(0)} | ${r.gapMs.toFixed(2)} ms | ${r.meanUs.toFixed(1)} | ` +
-                (nativeUs === null ? '| |' :
-                 `${own.toFixed(1)} | ${nativeUs.toFixed(1)} | ${(own / nativeUs).toFixed(2)}`));
+  const row = (name, list, nativeList) => {
+    const field = (key, digits) => spread(list.map((r) => r[key]), digits);
+    let rest = '| |';
+    if (nativeList) {
+      const own = list.map((r, k) => r.meanUs - floor[k].meanUs);
+      const ratio = own.map((o, k) => o / nativeList[k]);
+      rest = `${spread(own, 1)} | ${spread(nativeList, 1)} | ${spread(ratio, 2)}`;
+    }
+    console.log(`${name} | ${field('rendererMainThread', 1)} % | ${field('allProcesses', 1)} % | ` +
+                `${field('framesPerSecond', 0)} | ${field('gapMs', 2)} | ${field('meanUs', 1)} | ` +
+                rest);
   };
   kStates.forEach((state, i) => row(state.name, results[i], native[i]));
   row('floor: emscripten_sleep(1) alone', floor, null);

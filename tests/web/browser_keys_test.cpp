@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fp {
@@ -80,6 +81,56 @@ TEST(BrowserKeyCodes, Table) {
     press.ctrl = (c.mods & ctrl) != 0;
     press.alt = (c.mods & alt) != 0;
     EXPECT_EQ(browser_key_codes(press), c.expected) << c.code << " " << c.key << " " << c.mods;
+  }
+}
+
+// The browser's own shortcuts stay the browser's; their neighbours, which the program's text
+// field takes as two bytes, stay the program's.
+TEST(BrowserShortcut, ReloadFindPrintTabsFocusAndTools) {
+  const std::vector<std::tuple<const char*, const char*, int, bool>> cases = {
+      {"F5", "F5", none, true},
+      {"KeyR", "r", ctrl, true},
+      {"KeyR", "R", ctrl | shift, true},
+      {"KeyL", "l", ctrl, true},
+      {"KeyD", "d", alt, true},
+      {"KeyT", "t", ctrl, true},
+      {"KeyT", "T", ctrl | shift, true},
+      {"KeyN", "n", ctrl, true},
+      {"KeyW", "w", ctrl, true},
+      {"KeyF", "f", ctrl, true},
+      {"KeyP", "p", ctrl, true},
+      {"KeyI", "I", ctrl | shift, true},
+      {"KeyJ", "J", ctrl | shift, true},
+      {"F12", "F12", none, true},
+      {"Tab", "Tab", none, true},
+      {"Tab", "Tab", shift, true},
+      {"Tab", "Tab", ctrl, true},
+      {"PageDown", "PageDown", ctrl, true},
+      {"ArrowLeft", "ArrowLeft", alt, true},
+      // A Cyrillic layout: the shortcut goes by the key's place, as the browser's does.
+      {"KeyR", "к", ctrl, true},
+      // A layout whose letter at KeyR is p: print, by the letter.
+      {"KeyR", "p", ctrl, true},
+      {"KeyA", "a", ctrl, false},
+      {"KeyI", "i", ctrl, false},
+      {"KeyR", "r", none, false},
+      {"KeyR", "r", ctrl | alt, false},
+      {"Escape", "Escape", none, false},
+      {"Enter", "Enter", none, false},
+      {"F1", "F1", none, false},
+      {"F5", "F5", alt, false},
+      {"ArrowLeft", "ArrowLeft", ctrl, false},
+      {"Tab", "Tab", alt, false},
+      {"Home", "Home", none, false},
+  };
+  for (const auto& [code, key, mods, browsers] : cases) {
+    BrowserKey press;
+    press.code = code;
+    press.key = key;
+    press.shift = (mods & shift) != 0;
+    press.ctrl = (mods & ctrl) != 0;
+    press.alt = (mods & alt) != 0;
+    EXPECT_EQ(browser_shortcut(press), browsers) << code << " " << key << " " << mods;
   }
 }
 

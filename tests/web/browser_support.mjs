@@ -12,22 +12,27 @@ const kTypes = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the files of dir (nothing above it) on a free port of 127.0.0.1. isolated: with the
 // headers that make the page cross-origin isolated, where performance.now() counts in 5 µs
 // steps instead of 100 µs (the benchmark's timing needs it; the page itself does not).
-export function serveDirectory(dir, {isolated = false} = {}) {
+// wasmType: the type the .wasm files are served as (a host may not know it). close() also ends
+// the open connections, so that nothing answers afterwards.
+export function serveDirectory(dir, {isolated = false, wasmType = 'application/wasm'} = {}) {
   const root = path.resolve(dir);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = path.resolve(root, '.' + name);
+    let file = path.resolve(root, '.' + name);
+    if (name.endsWith('/')) file = path.join(file, 'index.html');
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
       return;
     }
     response.writeHead(200, {
-      'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+      'Content-Type': path.extname(file) === '.wasm' ? wasmType :
+                      kTypes[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-store',
       ...(isolated ? {'Cross-Origin-Opener-Policy': 'same-origin',
                       'Cross-Origin-Embedder-Policy': 'require-corp'} : {}),
@@ -36,7 +41,10 @@ export function serveDirectory(dir, {isolated = false} = {}) {
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({url: `http://127.0.0.1:${server.address().port}`, close: () => server.close()});
+      resolve({url: `http://127.0.0.1:${server.address().port}`, close: () => {
+        server.close();
+        server.closeAllConnections();
+      }});
     });
   });
 }

@@ -4,7 +4,8 @@
 //
 // Usage: node browser_test.mjs   (environment: FONTPICK_WEB_DIR, the browser build, default
 // build-web; FONTPICK_NATIVE, the native binary, default build/fontpick; FONTPICK_WEB_SCREENSHOT,
-// a path to write a picture of the page to). Exit status 0 passed, 1 failed, 77 skipped
+// a path to write a picture of the page to; FONTPICK_WEB_BUNDLE, a bundle from scripts/web
+// --bundle to try on a sub-path, else the build directory is). Exit status 0 passed, 1 failed, 77 skipped
 // (chromium cannot start at all).
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -67,6 +68,12 @@ function mainSteps() {
   return steps;
 }
 
+// The files the file-store case keeps after its drop, in the order given, with their bytes.
+function orderedFiles(sample) {
+  return [['dropped.fnt', sample], ['z-first.fnt', Buffer.alloc(600000)], ['a-second.fnt', sample],
+          ['\u0444.fnt', Buffer.alloc(10)], ['twice.fnt', Buffer.alloc(7)]];
+}
+
 function addedSteps() {
   return [
     {name: 'fresh', actions: []},
@@ -74,6 +81,20 @@ function addedSteps() {
     // still sees the press (it reads as down for the first frame that reads it).
     {name: 'added', actions: [['click', ...kOpen], ['type', kAddedName]]},
   ];
+}
+
+// Screen pixels on the edges of the dialog's list rows, whose bands are y 92 + 16 r .. 107 + 16 r
+// and x 32 .. 409: each beside its neighbour across the edge. Many are the pixels that whole CSS
+// pixels miss at 125 % (4 in 5) or 150 % (2 in 3).
+const kProbes = [[100, 91], [100, 92], [100, 107], [100, 108], [100, 123], [100, 124],
+                 [100, 140], [31, 100], [32, 100], [409, 100], [410, 100]];
+const kListBox = {x: 30, y: 90, w: 400, h: 300};
+const kRatios = [1, 1.25, 1.5, 2, 3];
+
+function probeSteps() {
+  const steps = [{name: 'dialog', actions: [['move', ...kOpen], ['down'], ['up']]}];
+  kProbes.forEach(([x, y], i) => steps.push({name: `probe${i}`, actions: [['move', x, y]]}));
+  return steps;
 }
 
 const kKeyBytes = {Backspace: '08', Escape: '1b', Home: 'ff 47', End: 'ff 4f', ArrowRight: 'ff 4d'};
@@ -148,6 +169,17 @@ async function main() {
   const expected = headlessRun(mainSteps(), demoDir, 'main');
   const addedDir = demoWithAddedFile(sample);
   const expectedAdded = headlessRun(addedSteps(), addedDir, 'added');
+  const expectedProbes = headlessRun(probeSteps(), demoDir, 'probes');
+  const orderedDir = path.join(work, 'ordered-demo');
+  fs.cpSync(demoDir, orderedDir, {recursive: true});
+  for (const [name, bytes] of orderedFiles(sample)) {
+    fs.writeFileSync(path.join(orderedDir, 'fonts', name), bytes);
+    fs.writeFileSync(path.join(orderedDir, name), bytes);
+  }
+  const expectedOrdered = {dir: orderedDir,
+                           frames: headlessRun(addedSteps().slice(0, 1).concat(
+                               [{name: 'dialog', actions: [['click', ...kOpen]]}]), orderedDir,
+                                               'ordered')};
 
   const server = await serveDirectory(webDir);
   const browser = await launchChromium(work);
@@ -206,23 +238,37 @@ async function main() {
 
     await runSteps(mainSteps(), expected, null);
 
-    // The browser keeps its own action for every key the program takes nothing from. On the
-    // main screen the program drops every key but Esc, so these presses change nothing.
+    // The browser keeps its own action for every key the program takes nothing from, and for
+    // its own shortcuts, whatever the program would take. Keys reach the program only while
+    // the canvas has the focus.
     const prevented = await page.evaluate(() => {
-      const press = (code, key, ctrlKey = false) => {
-        const event = new KeyboardEvent('keydown', {code, key, ctrlKey, cancelable: true,
-                                                    bubbles: true});
-        window.dispatchEvent(event);
+      const press = (target, code, key, ctrlKey = false, shiftKey = false) => {
+        const event = new KeyboardEvent('keydown', {code, key, ctrlKey, shiftKey,
+                                                    cancelable: true, bubbles: true});
+        target.dispatchEvent(event);
         return event.defaultPrevented;
       };
-      return {tab: press('Tab', 'Tab'), home: press('Home', 'Home'), a: press('KeyA', 'a'),
-              ctrlA: press('KeyA', 'a', true), f5: press('F5', 'F5'),
-              shift: press('ShiftLeft', 'Shift'), ctrl1: press('Digit1', '1', true),
-              dead: press('Quote', 'Dead')};
+      const canvas = document.getElementById('canvas');
+      const input = document.getElementById('add-fonts');
+      const on = (code, key, ctrl, shift) => press(canvas, code, key, ctrl, shift);
+      return {
+        taken: {home: on('Home', 'Home'), a: on('KeyA', 'a'), ctrlA: on('KeyA', 'a', true),
+                f1: on('F1', 'F1'), enter: on('Enter', 'Enter')},
+        left: {tab: on('Tab', 'Tab'), shiftTab: on('Tab', 'Tab', false, true), f5: on('F5', 'F5'),
+               ctrlR: on('KeyR', 'r', true), ctrlL: on('KeyL', 'l', true),
+               ctrlT: on('KeyT', 't', true), ctrlF: on('KeyF', 'f', true),
+               ctrlP: on('KeyP', 'p', true), ctrlShiftI: on('KeyI', 'I', true, true),
+               f12: on('F12', 'F12'), shift: on('ShiftLeft', 'Shift'),
+               ctrl1: on('Digit1', '1', true), dead: on('Quote', 'Dead'),
+               // Elsewhere on the page the keys are the page's.
+               window: press(window, 'KeyA', 'a'), inputEnter: press(input, 'Enter', 'Enter'),
+               inputA: press(input, 'KeyA', 'a')},
+      };
     });
-    check(prevented.tab && prevented.home && prevented.a && prevented.ctrlA && prevented.f5 &&
-              !prevented.shift && !prevented.ctrl1 && !prevented.dead,
-          `default actions prevented only for keys the program takes (${JSON.stringify(prevented)})`);
+    check(Object.values(prevented.taken).every((v) => v) &&
+              Object.values(prevented.left).every((v) => !v),
+          `default actions prevented only for keys the program takes on the canvas (${
+              JSON.stringify(prevented)})`);
 
     // Esc on the main screen ends the program; the page says so and offers a restart.
     await page.keyboard.press('Escape');
@@ -282,6 +328,9 @@ async function main() {
         .waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 5000})
         .then(() => true, () => false);
     check(endedAgain, 'the restarted fontpick ends with Esc too');
+    await fileStoreCases(page, sample, expectedAdded, expectedOrdered);
+    await keyboardCases(page);
+
     // On a display of two device pixels per CSS pixel each screen pixel is 2 x 2 device pixels:
     // the canvas keeps 640 x 480 pixels and CSS size, and the pointer still lands on them.
     const sharp = await browser.newPage();
@@ -300,6 +349,10 @@ async function main() {
         sharpDialog.ok ? '' : `: ${sharpDialog.detail}`}`);
     await sharp.close();
     await quickClicksAndTaps(browser, server, box);
+    await pointerCases(browser, server, expectedProbes);
+    await phoneCases(browser, server, expected);
+    await offlineCases(browser, expected);
+    await subPathCases(browser, expected);
     check(problems.length === 0, `no console error or warning${
         problems.length ? `: ${problems.join(' | ')}` : ''}`);
   } finally {
@@ -340,7 +393,9 @@ async function listFirst(page) {
 // Clicks of 0 ms (press and release in one task, so both reach the page before a step) on a
 // button, a list row and confirm; taps against longer presses on the list's down arrow.
 async function quickClicksAndTaps(browser, server, box) {
-  const page = await browser.newPage();
+  // A context of its own: the files it adds are kept by the page and would change other cases.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   await page.setViewport({width: 900, height: 760, deviceScaleFactor: 1});
   await page.goto(`${server.url}/fontpick.html`, {waitUntil: 'load'});
   await page.waitForFunction(() => !document.getElementById('canvas').hidden);
@@ -414,7 +469,357 @@ async function quickClicksAndTaps(browser, server, box) {
   await sleep(100);
   await tap();
   check(await waitPixel(19, 59, [0, 0, 0]), 'a 0 ms click on confirm closes the dialog');
+  await context.close();
+}
+
+// The page's list of added files, as shown.
+function addedList(page) {
+  return page.$$eval('#added li', (items) => items.map((li) => li.firstChild.textContent));
+}
+
+function refusedList(page) {
+  return page.$$eval('#refused li', (items) => items.map((li) => li.textContent));
+}
+
+// Drops files made in the page: [name, size or bytes] pairs, in this order.
+function dropFiles(page, files) {
+  return page.evaluate((list) => {
+    const transfer = new DataTransfer();
+    for (const [name, content] of list) {
+      const bytes = typeof content === 'number' ? new Uint8Array(content) : new Uint8Array(content);
+      transfer.items.add(new File([bytes], name));
+    }
+    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+  }, files);
+}
+
+async function waitForList(page, want) {
+  const ok = await page
+      .waitForFunction((w) => JSON.stringify(Array.from(document.querySelectorAll('#added li'),
+                                                        (li) => li.firstChild.textContent)) === w,
+                       {timeout: 5000}, JSON.stringify(want))
+      .then(() => true, () => false);
+  return ok;
+}
+
+// The names the page's store holds, once it holds as many as the page lists: a reload before
+// the store's writes end would not see them.
+async function storeSettled(page) {
+  await page.waitForFunction(() => new Promise((resolve) => {
+    const request = indexedDB.open('fontpick', 1);
+    request.onsuccess = () => {
+      const keys = request.result.transaction('added').objectStore('added').getAllKeys();
+      keys.onsuccess = () => {
+        request.result.close();
+        resolve(keys.result.length === document.querySelectorAll('#added li').length);
+      };
+      keys.onerror = () => resolve(false);
+    };
+    request.onerror = () => resolve(false);
+  }), {timeout: 5000, polling: 50});
+}
+
+async function reloadAndStart(page) {
+  await storeSettled(page);
+  await page.reload({waitUntil: 'load'});
+  await page.waitForFunction(() => !document.getElementById('canvas').hidden, {timeout: 10000});
+}
+
+// Added files stay across reloads, in the order given; the page says what it refused and why;
+// the remove controls take them out of the program's directory and out of the store.
+async function fileStoreCases(page, sample, expectedAdded, expectedOrdered) {
+  const size = sample.length;
+  const kept = [`${kAddedName} (${size} bytes)`, `dropped.fnt (${size} bytes)`];
+  await reloadAndStart(page);
+  check(await waitForList(page, kept),
+        `after a reload the page lists the added files (${JSON.stringify(await addedList(page))})`);
+  const box = await canvasBox(page);
+  await page.mouse.click(box.left + kOpen[0], box.top + kOpen[1], {delay: 50});
+  await sleep(100);
+  await page.keyboard.type(kAddedName, {delay: 20});
+  const preview = await waitForFrame(page, expectedAdded.added, kPreview);
+  check(preview.ok, `after a reload the added file previews${preview.ok ? '' : `: ${preview.detail}`}`);
+
+  // A file the dialog opens while it was removed previews as an empty pane: the same bytes
+  // as a name that never existed.
+  await page.click('button[aria-label="Remove added.fnt"]');
+  check(await waitForList(page, kept.slice(1)), 'Remove takes the file off the page\'s list');
+  await page.focus('#canvas');
+  for (let i = 0; i < kAddedName.length; ++i) await page.keyboard.press('Backspace');
+  await page.keyboard.type('missing.fnt', {delay: 20});
+  await sleep(300);
+  const emptyPane = await canvasRegion(page, kPreview);
+  for (let i = 0; i < 'missing.fnt'.length; ++i) await page.keyboard.press('Backspace');
+  await page.keyboard.type(kAddedName, {delay: 20});
+  await sleep(300);
+  const removedPane = await canvasRegion(page, kPreview);
+  check(emptyPane === removedPane, 'a removed file no longer opens in the running program');
+  await page.keyboard.press('Escape');
+
+  // One drop: kept in the order given although the large file's read ends last; refusals
+  // named with their reason; a name given twice is taken once, the later one.
+  await dropFiles(page, [
+    ['z-first.fnt', 600000], ['a-second.fnt', Array.from(sample)], ['..', 10],
+    ['sub/dir.fnt', 10], ['\u0444.fnt', 10], ['glyphs8.bmp', 10], ['huge.fnt', 1024 * 1024 + 1],
+    ['', 10], ['bell\u0007.fnt', 10], ['twice.fnt', 5], ['twice.fnt', 7],
+  ]);
+  const order = ['dropped.fnt (' + size + ' bytes)', 'z-first.fnt (600000 bytes)',
+                 `a-second.fnt (${size} bytes)`, '\u0444.fnt (10 bytes)', 'twice.fnt (7 bytes)'];
+  check(await waitForList(page, order),
+        `a drop keeps the order given (${JSON.stringify(await addedList(page))})`);
+  const refused = await refusedList(page);
+  const reasons = [['..', 'not a usable'], ['sub/dir.fnt', '"/"'], ['glyphs8.bmp', 'demo directory'],
+                   ['huge.fnt', '1 MiB'], ['', 'not a usable'], ['bell\u0007.fnt', 'control']];
+  check(refused.length === reasons.length &&
+            reasons.every(([name, why], i) => refused[i].startsWith(`${name}: refused`) &&
+                                              refused[i].includes(why)),
+        `the page lists each refused file with its reason (${JSON.stringify(refused)})`);
+  // The program sees them in that order too: a new start places them in fonts/ in that order,
+  // after the samples. Each name's row as the native program draws it (in its directory's
+  // own order) is the page's row at the sample count plus its place.
+  await reloadAndStart(page);
+  check(await waitForList(page, order), 'the order given stays after a reload');
+  const ordered = await canvasBox(page);
+  await page.mouse.click(ordered.left + kOpen[0], ordered.top + kOpen[1], {delay: 50});
+  const nativeOrder = listingOrder(path.join(expectedOrdered.dir, 'fonts'));
+  const misplaced = [];
+  for (const [place, [name]] of orderedFiles(sample).entries()) {
+    const nativeRow = nativeOrder.indexOf(name);
+    const result = await waitForPixels(
+        page, regionRgba(expectedOrdered.frames.dialog, rowRect(nativeRow)),
+        rowRect(kSampleCount + place));
+    if (nativeRow < 0 || !result.ok) misplaced.push(name);
+  }
+  check(misplaced.length === 0, `the dialog lists the added files in the order given${
+      misplaced.length ? ` (not: ${misplaced.join(', ')})` : ''}`);
+  await page.keyboard.press('Escape');
+
+  // The dialog lists 100 names: the samples and 94 more, the rest refused as such.
+  await page.click('#remove-all');
+  check(await waitForList(page, []), 'Remove all empties the list');
+  const many = [];
+  for (let i = 0; i < 96; ++i) many.push([`n${String(i).padStart(2, '0')}.fnt`, 3]);
+  await dropFiles(page, many);
+  await page.waitForFunction(() => document.querySelectorAll('#added li').length > 0);
+  const listedMany = (await addedList(page)).length;
+  const refusedMany = await refusedList(page);
+  check(listedMany === 100 - kSampleCount && refusedMany.length === 96 - listedMany &&
+            refusedMany.every((line) => line.includes('at most 100')),
+        `no more files than the dialog lists (${listedMany} taken, ${JSON.stringify(refusedMany)})`);
+  await page.click('#remove-all');
+  await reloadAndStart(page);
+  check(await waitForList(page, []), 'removed files stay removed after a reload');
+}
+
+// The canvas takes keys only while it has the focus; Tab leaves it and Enter on the file
+// control opens the file chooser.
+async function keyboardCases(page) {
+  const named = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return {focused: document.activeElement === c, tabIndex: c.tabIndex,
+            label: c.getAttribute('aria-label') || ''};
+  });
+  check(named.focused && named.tabIndex === 0 && named.label.length > 0,
+        `the canvas is focusable, named and focused on load (${JSON.stringify(named)})`);
+  const active = () => page.evaluate(() => document.activeElement.id);
+  await page.keyboard.press('Tab');
+  const afterTab = await active();
+  await page.keyboard.press('Tab');
+  const afterTwo = await active();
+  check(afterTab === 'typing' && afterTwo === 'add-fonts',
+        `Tab moves the focus out of the canvas and on (${afterTab}, ${afterTwo})`);
+  const chooser = page.waitForFileChooser({timeout: 3000}).then((c) => c, () => null);
+  await sleep(300);  // the browser starts intercepting choosers on its own time
+  await page.keyboard.press('Enter');
+  const opened = await chooser;
+  check(opened !== null, 'Enter on "Add font images" opens the file chooser');
+  if (opened) await opened.cancel();
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  const back = await active();
+  await page.mouse.click(1, 1);
+  const box = await canvasBox(page);
+  await page.mouse.click(box.left + 600, box.top + 400);
+  const clicked = await active();
+  check(back === 'canvas' && clicked === 'canvas',
+        `Shift+Tab and a click give the canvas the focus again (${back}, ${clicked})`);
+}
+
+async function canvasBox(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return {left: r.left, top: r.top, width: r.width, height: r.height};
+  });
+}
+
+function canvasRegion(page, r) {
+  return page.evaluate((rect) => {
+    const data = document.getElementById('canvas').getContext('2d')
+        .getImageData(rect.x, rect.y, rect.w, rect.h).data;
+    return Array.from(data).join(',');
+  }, r);
+}
+
+// At each pixel ratio the pointer reaches every screen pixel: near both edges of each probe
+// pixel, the list shows what the native program shows with the pointer on that pixel.
+async function pointerCases(browser, server, expectedProbes) {
+  for (const ratio of kRatios) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({width: 900, height: 760, deviceScaleFactor: ratio});
+    await page.goto(`${server.url}/fontpick.html`, {waitUntil: 'load'});
+    await page.waitForFunction(() => !document.getElementById('canvas').hidden);
+    const box = await canvasBox(page);
+    const scale = box.width / kWidth;  // CSS pixels per screen pixel
+    // Layout counts in 1/64 CSS pixel: 426.67 CSS pixels read as 426.66.
+    const devicePixels = Math.round(scale * ratio * 1000) / 1000;
+    check(devicePixels === Math.max(1, Math.floor(ratio)),
+          `at a pixel ratio of ${ratio} each screen pixel is ${devicePixels} device pixels`);
+    const at = (x, y) => page.mouse.move(box.left + x * scale, box.top + y * scale);
+    await at(kOpen[0] + 0.5, kOpen[1] + 0.5);
+    await page.mouse.down();
+    await sleep(40);
+    await page.mouse.up();
+    const opened = await waitForFrame(page, expectedProbes.dialog, kListBox);
+    const wrong = [];
+    for (const [i, [x, y]] of kProbes.entries()) {
+      for (const within of [0.1, 0.9]) {
+        await at(x + within, y + within);
+        const result = await waitForFrame(page, expectedProbes[`probe${i}`], kListBox);
+        if (!result.ok) wrong.push(`(${x}, ${y}) + ${within}`);
+      }
+    }
+    check(opened.ok && wrong.length === 0,
+          `at a pixel ratio of ${ratio} the pointer lands on each row edge's own pixel${
+              wrong.length ? ` (wrong at ${wrong.join(', ')})` : ''}`);
+    await context.close();
+  }
+}
+
+// A phone: 390 CSS pixels across at 3 device pixels each. The page is laid out at the phone's
+// width, the canvas at a whole number of device pixels per screen pixel that fits, taps click,
+// and the typing box takes an on-screen keyboard's text into the dialog's field.
+async function phoneCases(browser, server, expected) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
+                          hasTouch: true});
+  await page.goto(`${server.url}/fontpick.html`, {waitUntil: 'load'});
+  await page.waitForFunction(() => !document.getElementById('canvas').hidden);
+  const layout = await page.evaluate(() => ({
+    viewport: window.innerWidth, room: document.body.clientWidth,
+    canvas: document.getElementById('canvas').getBoundingClientRect().width,
+  }));
+  const factor = Math.round(layout.canvas * 3 / kWidth * 1000) / 1000;
+  check(layout.viewport === 390 && Number.isInteger(factor) && factor >= 1 &&
+            layout.canvas <= layout.room && (factor + 1) * kWidth / 3 > layout.room,
+        `on a phone the canvas shows ${factor} device pixels per screen pixel, the most that fit (${
+            JSON.stringify(layout)})`);
+  const box = await canvasBox(page);
+  const scale = box.width / kWidth;
+  await page.touchscreen.tap(box.left + (kOpen[0] + 0.5) * scale, box.top + (kOpen[1] + 0.5) * scale);
+  const dialog = await waitForFrame(page, expected.dialog, kListBox);
+  check(dialog.ok, `on a phone a tap opens the dialog${dialog.ok ? '' : `: ${dialog.detail}`}`);
+  await page.tap('#typing');
+  const focused = await page.evaluate(() => document.activeElement.id);
+  // What an on-screen keyboard sends: text, without key codes; a suggestion taken inserts more
+  // characters at once than the program's key queue holds. The ten x go again with Home and
+  // Delete, the box's own keys.
+  const session = await page.createCDPSession();
+  await session.send('Input.insertText', {text: 'xxxxxxxxxxglyphs'});
+  await session.send('Input.insertText', {text: '-fe.fnt'});
+  await sleep(400);
+  await page.keyboard.press('Home');
+  for (let i = 0; i < 10; ++i) await page.keyboard.press('Delete');
+  await page.keyboard.press('End');
+  const typed = await waitForFrame(page, expected.typed, kTextField);
+  const preview = await waitForFrame(page, expected.typed, kPreview);
+  check(focused === 'typing' && typed.ok && preview.ok,
+        `on a phone the typing box's text reaches the dialog's field (${focused}${
+            typed.ok ? '' : `: ${typed.detail}`}${preview.ok ? '' : `: ${preview.detail}`})`);
+  await context.close();
+}
+
+// After one visit the page loads with the network cut (and its server gone), showing the same
+// main screen as the native program; its manifest makes it installable.
+async function offlineCases(browser, expected) {
+  const server = await serveDirectory(webDir);
+  // Not a context of its own: those are incognito, where nothing is installable.
+  const page = await browser.newPage();
+  await page.setViewport({width: 900, height: 760, deviceScaleFactor: 1});
+  await page.goto(`${server.url}/fontpick.html`, {waitUntil: 'load'});
+  const cached = await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    const cache = await caches.open(names[0]);
+    return (await cache.keys()).map((r) => new URL(r.url).pathname).sort();
+  });
+  check(['/fontpick-icon.png', '/fontpick.data', '/fontpick.html', '/fontpick.js',
+         '/fontpick.wasm', '/fontpick.webmanifest'].every((f) => cached.includes(f)),
+        `the service worker keeps the page's files (${cached})`);
+  const session = await page.createCDPSession();
+  const installability = await session.send('Page.getInstallabilityErrors');
+  const manifest = await session.send('Page.getAppManifest');
+  check(installability.installabilityErrors.length === 0 && manifest.errors.length === 0,
+        `the page is installable (${JSON.stringify(installability.installabilityErrors)} ${
+            JSON.stringify(manifest.errors)})`);
+  await page.setOfflineMode(true);
+  server.close();
+  await page.reload({waitUntil: 'load'});
+  const shown = await page
+      .waitForFunction(() => !document.getElementById('canvas').hidden, {timeout: 10000})
+      .then(() => true, () => false);
+  const main = shown ? await waitForFrame(page, expected.main, null) : {ok: false, detail: 'no canvas'};
+  check(main.ok, `offline, a reload shows the main screen as the native program does${
+      main.ok ? '' : `: ${main.detail}`}`);
   await page.close();
+}
+
+// The page from a sub-path of a host that serves .wasm with a wrong type: the bundle (or the
+// build) has relative addresses only, and the same screens.
+async function subPathCases(browser, expected) {
+  const site = path.join(work, 'site');
+  fs.mkdirSync(site);
+  const bundle = process.env.FONTPICK_WEB_BUNDLE;
+  let sub = 'fontpick-web';
+  if (bundle) {
+    execFileSync('tar', ['-xzf', path.resolve(repo, bundle), '-C', site]);
+    sub = fs.readdirSync(site)[0];
+  } else {
+    fs.symlinkSync(webDir, path.join(site, sub));
+  }
+  const absolute = [];
+  for (const name of ['index.html', 'fontpick.html', 'fontpick.js', 'fontpick-sw.js',
+                      'fontpick.webmanifest']) {
+    const file = path.join(site, sub, name);
+    if (!fs.existsSync(file)) continue;
+    const text = fs.readFileSync(file, 'utf8');
+    for (const pattern of [/(?:src|href|url)\s*=\s*["']?\/[^/]/gi, /https?:\/\//gi, /["'(]\/(?:demo|fontpick)[^"')]*\.(?:js|wasm|data|png|html)/g]) {
+      for (const match of text.matchAll(pattern)) absolute.push(`${name}: ${match[0]}`);
+    }
+  }
+  check(absolute.length === 0, `the page's files name no absolute address${
+      absolute.length ? ` (${absolute.join(', ')})` : ''}`);
+  const server = await serveDirectory(site, {wasmType: 'application/octet-stream'});
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({width: 900, height: 760, deviceScaleFactor: 1});
+  await page.goto(`${server.url}/${sub}/${bundle ? '' : 'fontpick.html'}`, {waitUntil: 'load'});
+  const shown = await page
+      .waitForFunction(() => document.getElementById('canvas') &&
+                           !document.getElementById('canvas').hidden, {timeout: 10000})
+      .then(() => true, () => false);
+  const main = shown ? await waitForFrame(page, expected.main, null) : {ok: false, detail: 'no canvas'};
+  const box = await canvasBox(page);
+  await page.mouse.click(box.left + kOpen[0], box.top + kOpen[1], {delay: 50});
+  const dialog = shown ? await waitForFrame(page, expected.dialog, kListBox) : main;
+  check(main.ok && dialog.ok, `from /${sub}/ with .wasm served as octet-stream${
+      bundle ? ' (the bundle)' : ''} the page shows the main screen and the dialog${
+      main.ok && dialog.ok ? '' : `: ${main.detail || dialog.detail}`}`);
+  await context.close();
+  server.close();
 }
 
 function sleep(ms) {

@@ -112,4 +112,26 @@ std::vector<KeyCode> browser_key_codes(const BrowserKey& press) {
   return typed;
 }
 
+bool browser_shortcut(const BrowserKey& press) {
+  const std::string_view code = press.code;
+  if (code == "Tab" && !press.alt) return true;
+  if (!press.ctrl && !press.alt)
+    return code == "F3" || code == "F5" || code == "F6" || code == "F11" || code == "F12";
+  if (press.alt && !press.ctrl)
+    return code == "KeyD" || code == "ArrowLeft" || code == "ArrowRight";
+  if (press.alt) return false;
+  if (code == "PageUp" || code == "PageDown" || code == "F5") return true;
+  // Ctrl + letter, by the letter it stands for in the layout (as the browser reads them).
+  char letter = 0;
+  if (press.key.size() == 1 && press.key[0] >= 'a' && press.key[0] <= 'z') letter = press.key[0];
+  if (press.key.size() == 1 && press.key[0] >= 'A' && press.key[0] <= 'Z')
+    letter = static_cast<char>(press.key[0] - 'A' + 'a');
+  if (letter == 0 && code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' &&
+      code[3] <= 'Z')
+    letter = static_cast<char>(code[3] - 'A' + 'a');
+  constexpr std::string_view kPlain = "rltnwfgpu";
+  constexpr std::string_view kShifted = "rtnijc";
+  return letter != 0 && (press.shift ? kShifted : kPlain).find(letter) != std::string_view::npos;
+}
+
 }  // namespace fp

@@ -27,4 +27,12 @@ PcKey pc_key_for_code(std::string_view code);
 // press: then, and only then, the browser keeps its own action for the key.
 std::vector<KeyCode> browser_key_codes(const BrowserKey& press);
 
+// Whether the press is one of the browser's own shortcuts, which the page leaves to it on
+// every screen and never gives the program: Tab and Shift+Tab (the focus leaves the canvas),
+// reload (F5, Ctrl+R, Ctrl+Shift+R), address bar (Ctrl+L, Alt+D, F6), new tab or window
+// (Ctrl+T, Ctrl+N, Ctrl+Shift+T, Ctrl+Shift+N), close and switch tabs (Ctrl+W, Ctrl+Tab,
+// Ctrl+PgUp, Ctrl+PgDn), find (Ctrl+F, Ctrl+G, F3), print (Ctrl+P), back and forward (Alt+Left,
+// Alt+Right), full screen (F11) and the developer tools (F12, Ctrl+Shift+I, J or C, Ctrl+U).
+bool browser_shortcut(const BrowserKey& press);
+
 }  // namespace fp

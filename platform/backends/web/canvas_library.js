@@ -18,6 +18,68 @@ mergeInto(LibraryManager.library, {
     fontpickCanvas.close();
   },
 
+  // A mouse event's position in screen pixels, into xy[0], xy[1]. Mouse events carry whole CSS
+  // pixels, which at 125 % or 150 % miss one screen pixel in 5 or 3; the pointer event the
+  // browser sent just before carries the fractions, so its position is taken when it is the
+  // same place.
+  fontpick_canvas_point__deps: ['$fontpickCanvas'],
+  fontpick_canvas_point: function (clientX, clientY, xy) {
+    var c = fontpickCanvas;
+    var x = clientX;
+    var y = clientY;
+    var last = c.lastPointer;
+    if (last && Math.abs(last.x - clientX) < 1 && Math.abs(last.y - clientY) < 1) {
+      x = last.x;
+      y = last.y;
+    }
+    // The size as set, not as laid out: layout rounds 426.67 CSS pixels to 1/64.
+    var rect = c.canvas.getBoundingClientRect();
+    var w = parseFloat(c.canvas.style.width) || rect.width;
+    var h = parseFloat(c.canvas.style.height) || rect.height;
+    HEAP32[xy >> 2] = w > 0 ? Math.floor((x - rect.left) * c.width / w) : 0;
+    HEAP32[(xy >> 2) + 1] = h > 0 ? Math.floor((y - rect.top) * c.height / h) : 0;
+  },
+
+  // The page's typing box (module.typingBox) for on-screen keyboards, whose keys send no key
+  // codes: the text they insert goes to the program as typed characters. backend 0 stops it.
+  // A word taken from the keyboard's suggestions comes at once, and the program's key queue
+  // holds 15: the characters go a few at a time, 20 ms apart.
+  fontpick_page_listen_typing__deps: ['$fontpickCanvas', 'fontpick_page_text'],
+  fontpick_page_listen_typing: function (backend) {
+    var box = Module['typingBox'];
+    var c = fontpickCanvas;
+    if (!box) return;
+    if (c.onTyped) {
+      box.removeEventListener('input', c.onTyped);
+      box.removeEventListener('compositionend', c.onTyped);
+      c.onTyped = null;
+    }
+    if (c.typingTimer) clearTimeout(c.typingTimer);
+    c.typingTimer = null;
+    c.typingPending = [];
+    if (!backend) return;
+    var feed = function () {
+      c.typingTimer = null;
+      var part = c.typingPending.splice(0, 4).join('');
+      if (part === '') return;
+      var size = lengthBytesUTF8(part) + 1;
+      var bytes = _malloc(size);
+      stringToUTF8(part, bytes, size);
+      _fontpick_page_text(backend, bytes);
+      _free(bytes);
+      if (c.typingPending.length) c.typingTimer = setTimeout(feed, 20);
+    };
+    c.onTyped = function (event) {
+      // A word being composed arrives whole when the composition ends.
+      if (event.isComposing || box.value === '') return;
+      c.typingPending = c.typingPending.concat(Array.from(box.value));
+      box.value = '';
+      if (!c.typingTimer) feed();
+    };
+    box.addEventListener('input', c.onTyped);
+    box.addEventListener('compositionend', c.onTyped);
+  },
+
   // Whether the page has the input focus now (the pointer reads -1 while it has not).
   fontpick_page_has_focus: function () {
     return document.hasFocus() ? 1 : 0;
@@ -29,6 +91,11 @@ mergeInto(LibraryManager.library, {
     width: 0,
     height: 0,
     onResize: null,
+    onPointer: null,
+    onTyped: null,
+    typingTimer: null,
+    typingPending: [],
+    lastPointer: null,
 
     open: function (module, width, height) {
       var canvas = module['canvas'];
@@ -42,13 +109,23 @@ mergeInto(LibraryManager.library, {
       fontpickCanvas.fitToDisplay();
       fontpickCanvas.onResize = fontpickCanvas.fitToDisplay;
       window.addEventListener('resize', fontpickCanvas.onResize);
+      fontpickCanvas.onPointer = function (event) {
+        fontpickCanvas.lastPointer = {x: event.clientX, y: event.clientY};
+      };
+      ['pointerover', 'pointerenter', 'pointerdown', 'pointermove', 'pointerup', 'pointerout',
+       'pointerleave'].forEach(function (type) {
+        canvas.addEventListener(type, fontpickCanvas.onPointer, true);
+      });
       if (module['onScreenOpened']) module['onScreenOpened']();
     },
 
-    // Whole device pixels per screen pixel: at a ratio of 1.5 one, at 2 two.
+    // Whole device pixels per screen pixel: at a ratio of 1.5 one, at 2 two, and on a narrow
+    // screen (a phone) the most that fit the page's width, at least one.
     fitToDisplay: function () {
       var ratio = window.devicePixelRatio || 1;
-      var whole = Math.max(1, Math.floor(ratio));
+      var room = fontpickCanvas.canvas.parentElement.clientWidth * ratio;
+      var whole = Math.max(1, Math.min(Math.floor(ratio),
+                                       Math.floor(room / fontpickCanvas.width)));
       var canvas = fontpickCanvas.canvas;
       canvas.style.width = (fontpickCanvas.width * whole / ratio) + 'px';
       canvas.style.height = (fontpickCanvas.height * whole / ratio) + 'px';
@@ -64,6 +141,15 @@ mergeInto(LibraryManager.library, {
     close: function () {
       if (fontpickCanvas.onResize) window.removeEventListener('resize', fontpickCanvas.onResize);
       fontpickCanvas.onResize = null;
+      var canvas = fontpickCanvas.canvas;
+      if (fontpickCanvas.onPointer) {
+        ['pointerover', 'pointerenter', 'pointerdown', 'pointermove', 'pointerup', 'pointerout',
+         'pointerleave'].forEach(function (type) {
+          canvas.removeEventListener(type, fontpickCanvas.onPointer, true);
+        });
+      }
+      fontpickCanvas.onPointer = null;
+      fontpickCanvas.lastPointer = null;
       if (Module['onScreenClosed']) Module['onScreenClosed']();
     },
   },

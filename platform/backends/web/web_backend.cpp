@@ -29,6 +29,8 @@ extern "C" {
 void fontpick_canvas_open(std::int32_t width, std::int32_t height);
 void fontpick_canvas_put_rows(const std::uint8_t* rgba, std::int32_t first, std::int32_t count);
 void fontpick_canvas_close();
+void fontpick_canvas_point(std::int32_t client_x, std::int32_t client_y, std::int32_t* xy);
+void fontpick_page_listen_typing(void* backend);
 int fontpick_page_has_focus();
 }
 
@@ -38,6 +40,8 @@ namespace {
 constexpr double kPresentPeriodMs = 10.0;
 constexpr std::int32_t kButtonBits = 0x1F;  // left, right, middle, back, forward
 constexpr const char* kCanvas = "#canvas";
+// The page's text box for on-screen keyboards: its keys are the canvas's.
+constexpr const char* kTypingBox = "#typing";
 const char* const kPage = EMSCRIPTEN_EVENT_TARGET_WINDOW;
 
 class WebBackend final : public Backend, private PresentTarget {
@@ -51,6 +55,7 @@ class WebBackend final : public Backend, private PresentTarget {
     height_ = rt.height;
     rgba_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
     fontpick_canvas_open(width_, height_);
+    fontpick_page_listen_typing(this);
     if (fontpick_page_has_focus() != 0) rt.input.focus_gained();
     listen();
     started_ = true;
@@ -62,6 +67,7 @@ class WebBackend final : public Backend, private PresentTarget {
     if (!started_) return;
     started_ = false;
     emscripten_html5_remove_all_event_listeners();
+    fontpick_page_listen_typing(nullptr);
     fontpick_canvas_close();
     rt_ = nullptr;
   }
@@ -115,21 +121,22 @@ class WebBackend final : public Backend, private PresentTarget {
     emscripten_set_mouseenter_callback(kCanvas, this, true, on_mouse);
     emscripten_set_mouseleave_callback(kCanvas, this, true, on_mouse);
     emscripten_set_wheel_callback(kCanvas, this, true, on_wheel);
-    emscripten_set_keydown_callback(kPage, this, true, on_key);
+    // Keys only while the canvas (or the typing box) has the focus: elsewhere on the page they
+    // are the page's, so Enter opens the file control and Tab moves on.
+    emscripten_set_keydown_callback(kCanvas, this, true, on_key);
+    emscripten_set_keydown_callback(kTypingBox, this, true, on_key);
     emscripten_set_focus_callback(kPage, this, true, on_focus);
     emscripten_set_blur_callback(kPage, this, true, on_focus);
   }
 
   // The event's position in canvas pixels: CSS shows the canvas at whole device pixels per
-  // screen pixel, which need not be one CSS pixel.
-  void report_position(InputState& input, const EmscriptenMouseEvent& mouse) const {
-    double css_width = 0;
-    double css_height = 0;
-    emscripten_get_element_css_size(kCanvas, &css_width, &css_height);
-    const double sx = css_width > 0 ? width_ / css_width : 1.0;
-    const double sy = css_height > 0 ? height_ / css_height : 1.0;
-    input.pointer_moved(static_cast<std::int32_t>(static_cast<double>(mouse.targetX) * sx),
-                        static_cast<std::int32_t>(static_cast<double>(mouse.targetY) * sy));
+  // screen pixel, which need not be one CSS pixel, so the page maps it from the pointer
+  // event's fractional position (a mouse event's whole CSS pixels miss some screen pixels).
+  static void report_position(InputState& input, const EmscriptenMouseEvent& mouse) {
+    std::int32_t xy[2] = {0, 0};
+    fontpick_canvas_point(static_cast<std::int32_t>(mouse.clientX),
+                          static_cast<std::int32_t>(mouse.clientY), xy);
+    input.pointer_moved(xy[0], xy[1]);
   }
 
   static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* mouse, void* self) {
@@ -169,6 +176,7 @@ class WebBackend final : public Backend, private PresentTarget {
     browser.shift = key->shiftKey != 0;
     browser.ctrl = key->ctrlKey != 0;
     browser.alt = key->altKey != 0;
+    if (browser_shortcut(browser)) return false;  // reload, find, Tab, ...: the browser's
     const std::vector<KeyCode> codes = browser_key_codes(browser);
     if (codes.empty()) return false;  // not a key the program takes: the browser keeps it
     auto& backend = *static_cast<WebBackend*>(self);
@@ -191,6 +199,19 @@ class WebBackend final : public Backend, private PresentTarget {
     return false;
   }
 
+ public:
+  // Text the typing box took from an on-screen keyboard, one character a key as if typed.
+  void take_text(const char* utf8) {
+    InputState* in = input();
+    if (in == nullptr) return;
+    std::lock_guard lock(rt_->frame_mutex);
+    for (const char byte : text_to_cp437(utf8)) {
+      if (static_cast<unsigned char>(byte) < 0x20) continue;
+      in->key_arrived(KeyCode(1, byte));
+    }
+  }
+
+ private:
   bool started_ = false;
   Runtime* rt_ = nullptr;
   std::int32_t width_ = 0;
@@ -201,6 +222,11 @@ class WebBackend final : public Backend, private PresentTarget {
 };
 
 }  // namespace
+
+// Called by the page (canvas_library.js) with the back-end it was given at start.
+extern "C" EMSCRIPTEN_KEEPALIVE void fontpick_page_text(void* backend, const char* utf8) {
+  if (backend != nullptr && utf8 != nullptr) static_cast<WebBackend*>(backend)->take_text(utf8);
+}
 
 std::unique_ptr<Backend> make_web_backend() {
   return std::make_unique<WebBackend>();
