@@ -1,0 +1,434 @@
+#!/usr/bin/python3
+"""The Windows build under Wine, against the native build.
+
+Usage: wine_test.py WINDOWS_EXE NATIVE_BINARY DEMO_DIR [SOURCE_DIR]
+
+1. Headless: the same scripts run by both builds in working directories made alike from
+   DEMO_DIR; every capture of the Windows build must equal the native build's, pixel for pixel:
+   the README's script, the dialog, each sample previewed, a BMP's recolouring, file names
+   (a code-page-1251 one, and one the code page cannot hold, listed with '?' and not opened),
+   and a listing that hidden and system files and directories stay out of.
+2. The Win32 window in a private Xvfb: its client area equals the native headless capture of
+   the main screen, of the dialog opened by a real xdotool click (a hidden file in fonts/ not
+   listed), and of the name typed with xdotool; Esc twice ends it with status 0, having written
+   nothing on its console.
+
+One temporary WINEPREFIX serves the whole run (its first start makes it, about 15 s); every
+process started here is ended by its PID, the prefix's wineserver by its own -k. Exit status
+77 (a skip) when Wine or Xvfb is missing. FONTPICK_WINE_SCREENSHOT=FILE saves the whole Wine
+window (its frame drawn by Wine itself) with the typed name in the dialog.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+WIDTH, HEIGHT = 640, 480
+SAMPLES = ["glyphs-fd.fnt", "glyphs-fe.fnt", "glyphs1.bmp", "glyphs4.bmp", "glyphs8.bmp",
+           "glyphs8-topdown.bmp"]
+CP1251_NAME = "шрифт.fnt"  # every character in code page 1251
+FOREIGN_NAME = "ж✓.fnt"  # U+2713 is not: listed as "ж?.fnt"
+
+
+class Failure(Exception):
+    pass
+
+
+def skip(message):
+    print("SKIP: " + message)
+    sys.exit(SKIP)
+
+
+def wait_for(what, predicate, timeout=10.0, interval=0.02):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def end_process(proc):
+    if proc is None or proc.poll() is not None:
+        return
+    proc.send_signal(signal.SIGTERM)
+    try:
+        proc.wait(timeout=3)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+def rgb_of_png(path):
+    """The PNG's pixels as packed RGB bytes, through ImageMagick."""
+    out = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
+                         stdout=subprocess.PIPE).stdout
+    if len(out) != WIDTH * HEIGHT * 3:
+        raise Failure("%s is not %dx%d" % (path, WIDTH, HEIGHT))
+    return out
+
+
+def first_difference(a, b):
+    for i in range(0, min(len(a), len(b)), 3):
+        if a[i:i + 3] != b[i:i + 3]:
+            p = i // 3
+            return "first differing pixel (%d, %d): %s against %s" % (
+                p % WIDTH, p // WIDTH, tuple(a[i:i + 3]), tuple(b[i:i + 3]))
+    return "sizes %d and %d" % (len(a), len(b))
+
+
+class Wine:
+    """One temporary prefix for the whole run."""
+
+    def __init__(self, display):
+        wine64 = "/usr/lib/wine/wine64"  # the wine script would warn about a missing wine32
+        self.wine = wine64 if os.access(wine64, os.X_OK) else shutil.which("wine")
+        if self.wine is None:
+            skip("Wine is not installed (scripts/install-deps windows)")
+        self.prefix = tempfile.mkdtemp(prefix="fontpick-wine-")
+        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="")
+        self.env["DISPLAY"] = display
+        self.env.pop("WAYLAND_DISPLAY", None)
+        started = time.monotonic()
+        subprocess.run([self.wine, "wineboot", "--init"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+        print("made the Wine prefix in %.1f s" % (time.monotonic() - started))
+
+    def run(self, args, cwd, env=None, timeout=60):
+        return subprocess.run([self.wine] + args, cwd=cwd, env=dict(self.env, **(env or {})),
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+
+    def close(self):
+        wineserver = os.path.join(os.path.dirname(self.wine), "wineserver")
+        if not os.access(wineserver, os.X_OK):
+            wineserver = shutil.which("wineserver") or "wineserver"
+        subprocess.run([wineserver, "-k"], env=self.env, stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.prefix, ignore_errors=True)
+
+
+# --- working directories -------------------------------------------------------------
+def make_dir(root, demo, fonts, beside, windows):
+    """fonts: {name in fonts/: sample or None for an empty directory}; beside: {name: sample}.
+    A name is given as text; the native side stores it in code page 1251 (what the program's
+    bytes are there), the Windows side as the file system's Unicode name."""
+    os.makedirs(os.path.join(root, "fonts"))
+    shutil.copy(os.path.join(demo, "font16"), root)
+
+    def host_name(name):
+        if windows:
+            return name
+        return os.fsdecode(name.encode("cp1251", errors="replace"))
+
+    for name, sample in fonts.items():
+        path = os.path.join(root, "fonts", host_name(name))
+        if sample is None:
+            os.mkdir(path)
+        else:
+            shutil.copy(os.path.join(demo, sample), path)
+    for name, sample in beside.items():
+        shutil.copy(os.path.join(demo, sample), os.path.join(root, host_name(name)))
+
+
+def readme_script(source_dir):
+    """The headless script the README shows."""
+    lines = []
+    with open(os.path.join(source_dir, "README.md"), encoding="utf-8") as f:
+        text = f.read().splitlines()
+    start = next(i for i, line in enumerate(text) if line.strip() == "at 100 mouse 30 10")
+    while start > 0 and text[start - 1].startswith("    #"):
+        start -= 1
+    for line in text[start:]:
+        if not line.startswith("    "):
+            break
+        lines.append(line.strip())
+    return lines
+
+
+def open_dialog_lines(at=100):
+    return ["at %d mouse 30 10" % at, "at %d mouse 30 10 1" % (at + 100),
+            "at %d mouse 30 10 0" % (at + 200)]
+
+
+def type_lines(at, text):
+    """A script types at most 15 keys a step: longer text over several steps."""
+    return ["at %d type %s" % (at + 10 * (i // 15), text[i:i + 15])
+            for i in range(0, len(text), 15)]
+
+
+def captures(names_and_times):
+    return ["at %d capture %s" % (t, n) for n, t in names_and_times]
+
+
+def headless_cases(source_dir):
+    """(name, fonts/ on Windows, fonts/ natively, beside on Windows, beside natively,
+    script lines, captures)."""
+    all_beside = {s: s for s in SAMPLES}
+    one = {"glyphs-fe.fnt": "glyphs-fe.fnt"}
+    cases = []
+    readme = readme_script(source_dir)
+    shots = [m.group(1) for m in (re.match(r"at \d+ capture (\S+)", l) for l in readme) if m]
+    cases.append(("README script", one, one, all_beside, all_beside, readme, shots))
+    cases.append(("main screen, then the dialog", one, one, all_beside, all_beside,
+                  captures([("main.png", 50)]) + open_dialog_lines() +
+                  captures([("dialog.png", 500), ("dialog2.png", 700)]) + ["at 800 key 1b",
+                                                                           "at 900 key 1b"],
+                  ["main.png", "dialog.png", "dialog2.png"]))
+    for sample in SAMPLES:
+        lines = open_dialog_lines() + ["at 400 mouse 300 300"] + type_lines(500, sample) + \
+            captures([("preview.png", 800)]) + ["at 900 key 1b"] + \
+            captures([("after.png", 1000)]) + ["at 1100 key 1b"]
+        cases.append(("preview of " + sample, one, one, all_beside, all_beside, lines,
+                      ["preview.png", "after.png"]))
+    pick_first_row = open_dialog_lines() + ["at 400 mouse 100 98 1", "at 500 mouse 100 98 0",
+                                            "at 600 mouse 300 300"] + \
+        captures([("picked.png", 800)]) + ["at 900 key 1b", "at 1000 key 1b"]
+    cases.append(("a code-page-1251 name, listed and opened",
+                  {CP1251_NAME: "glyphs-fe.fnt"}, {CP1251_NAME: "glyphs-fe.fnt"},
+                  {CP1251_NAME: "glyphs-fe.fnt"}, {CP1251_NAME: "glyphs-fe.fnt"},
+                  pick_first_row, ["picked.png"]))
+    # Natively the listed name "ж?.fnt" exists with no copy beside fonts/: an empty preview,
+    # which is what the Windows build must show for a name it cannot open.
+    cases.append(("a name outside code page 1251, listed with '?' and not opened",
+                  {FOREIGN_NAME: "glyphs-fe.fnt"}, {"ж?.fnt": "glyphs-fe.fnt"},
+                  {FOREIGN_NAME: "glyphs-fe.fnt"}, {}, pick_first_row, ["picked.png"]))
+    cases.append(("hidden and system files and directories not listed",
+                  {"glyphs-fe.fnt": "glyphs-fe.fnt", "hidden.fnt": "glyphs-fd.fnt",
+                   "system.fnt": "glyphs1.bmp", "folder": None}, one, all_beside, all_beside,
+                  open_dialog_lines() + captures([("dialog.png", 500)]) + ["at 600 key 1b",
+                                                                         "at 700 key 1b"],
+                  ["dialog.png"]))
+    return cases
+
+
+def set_attributes(wine, root):
+    """Marks fonts/hidden.fnt hidden and fonts/system.fnt system, through Wine's attrib."""
+    if not os.path.exists(os.path.join(root, "fonts", "hidden.fnt")):
+        return
+    done = wine.run(["cmd", "/c", "attrib +h fonts\\hidden.fnt & attrib +s fonts\\system.fnt"],
+                    cwd=root)
+    listing = wine.run(["cmd", "/c", "attrib fonts\\*"], cwd=root).stdout.decode(errors="replace")
+    if done.returncode != 0 or not re.search(r"H.*hidden\.fnt", listing) or \
+            not re.search(r"S.*system\.fnt", listing):
+        raise Failure("attrib could not mark the files: " + listing)
+
+
+def run_headless_cases(wine, exe, native, demo, source_dir, scratch):
+    failures = 0
+    for (name, win_fonts, nat_fonts, win_beside, nat_beside, lines, shots) in \
+            headless_cases(source_dir):
+        case_dir = tempfile.mkdtemp(prefix="case-", dir=scratch)
+        win_dir = os.path.join(case_dir, "windows")
+        nat_dir = os.path.join(case_dir, "native")
+        make_dir(win_dir, demo, win_fonts, win_beside, windows=True)
+        make_dir(nat_dir, demo, nat_fonts, nat_beside, windows=False)
+        set_attributes(wine, win_dir)
+        script = "\n".join(lines) + "\n"
+        for d in (win_dir, nat_dir):
+            with open(os.path.join(d, "script.txt"), "w", encoding="cp1251") as f:
+                f.write(script)
+        env = {"FONTPICK_VIDEO": "headless", "FONTPICK_SCRIPT": "script.txt"}
+        nat = subprocess.run([native], cwd=nat_dir, env=dict(os.environ, **env),
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        win = wine.run([exe], cwd=win_dir, env=env)
+        problem = None
+        if nat.returncode != 0 or win.returncode != 0:
+            problem = "statuses %d (native) and %d (Windows): %s" % (
+                nat.returncode, win.returncode, (nat.stderr + win.stderr).decode(errors="replace"))
+        elif win.stdout or win.stderr:
+            problem = "the Windows build wrote %r %r" % (win.stdout, win.stderr)
+        else:
+            for shot in shots:
+                a = rgb_of_png(os.path.join(win_dir, shot))
+                b = rgb_of_png(os.path.join(nat_dir, shot))
+                if a != b:
+                    problem = "%s differs: %s" % (shot, first_difference(a, b))
+                    break
+        if problem:
+            failures += 1
+            print("FAIL headless: %s: %s" % (name, problem))
+        else:
+            print("ok   headless: %s (%s)" % (name, ", ".join(shots)))
+    return failures
+
+
+# --- the window ------------------------------------------------------------------------
+class Server:
+    """A private Xvfb for the whole run, no window manager. Wine takes its display when its
+    prefix's first process starts, so the server is up before Wine is."""
+
+    def __init__(self):
+        for tool in ("Xvfb", "xdotool", "xwd", "xwininfo", "convert"):
+            if shutil.which(tool) is None:
+                skip(tool + " is not installed (scripts/install-deps test)")
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", "-noreset", "-r"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            end_process(self.proc)
+            raise Failure("Xvfb did not start")
+        self.display = ":" + number
+
+    def close(self):
+        end_process(self.proc)
+
+
+class Window:
+    """The Windows build's window on the private server."""
+
+    def __init__(self, wine, exe, workdir):
+        self.wine = wine
+        self.env = wine.env
+        self.app = None
+        self.xdotool("mousemove", "1023", "767")  # start-up with the pointer outside
+        self.console = open(os.path.join(workdir, "console.txt"), "w+b")
+        self.app = subprocess.Popen([wine.wine, exe], cwd=workdir, env=self.env,
+                                    stdout=self.console, stderr=subprocess.STDOUT)
+        out = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--name",
+                              "^fontpick$"], env=self.env, stdout=subprocess.PIPE)
+        if out.returncode != 0:
+            end_process(self.app)
+            self.console.seek(0)
+            raise Failure("no window appeared in 30 s; console: %r" % self.console.read())
+        self.window = out.stdout.split()[0].decode()
+
+    def close(self):
+        end_process(self.app)
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + list(args), env=self.env, check=True)
+
+    def client_rgb(self):
+        xwd = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        if xwd.returncode != 0:
+            return b""
+        return subprocess.run(["convert", "xwd:-", "-depth", "8", "rgb:-"], input=xwd.stdout,
+                              stdout=subprocess.PIPE).stdout
+
+    def expect(self, what, candidates):
+        last = [b""]
+
+        def matches():
+            last[0] = self.client_rgb()
+            return any(last[0] == c for c in candidates)
+
+        try:
+            wait_for(what, matches)
+        except Failure:
+            raise Failure("the window never showed %s: %s" % (
+                what, first_difference(last[0], candidates[0])))
+
+    def screenshot(self, path):
+        """The whole Wine window, its own frame included."""
+        info = subprocess.run(["xwininfo", "-id", self.window], env=self.env,
+                              stdout=subprocess.PIPE, check=True).stdout.decode()
+        x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+        y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+        root = subprocess.run(["xwd", "-silent", "-root"], env=self.env,
+                              stdout=subprocess.PIPE, check=True).stdout
+        # Wine's frame: a border of x pixels round the client area, the title bar above it.
+        subprocess.run(["convert", "xwd:-", "-crop", "%dx%d+0+0" % (WIDTH + 2 * x, HEIGHT + y + x),
+                        "+repage", path], input=root, env=self.env, check=True)
+
+
+def window_test(wine, exe, native, demo, scratch):
+    workdir = os.path.join(scratch, "window")
+    fonts = {"glyphs-fe.fnt": "glyphs-fe.fnt", "hidden.fnt": "glyphs-fd.fnt",
+             "system.fnt": "glyphs1.bmp"}
+    make_dir(workdir, demo, fonts, {s: s for s in SAMPLES}, windows=True)
+    set_attributes(wine, workdir)
+    # The native headless frames of the same input; the text cursor blinks on the clock, so
+    # the window may show either phase: captures 100 ms apart over more than a blink period.
+    nat_dir = os.path.join(scratch, "window-native")
+    make_dir(nat_dir, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=False)
+    dialog_shots = [("dialog%d.png" % i, 1000 + 100 * i) for i in range(5)]
+    typed_shots = [("typed%d.png" % i, 2000 + 100 * i) for i in range(5)]
+    lines = captures([("main.png", 50)]) + open_dialog_lines() + captures(dialog_shots) + \
+        ["at 1600 type abc"] + captures(typed_shots) + ["at 2600 key 1b"] + \
+        captures([("closed.png", 2700)]) + ["at 2800 key 1b"]
+    with open(os.path.join(nat_dir, "script.txt"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    subprocess.run([native], cwd=nat_dir, check=True, timeout=60,
+                   env=dict(os.environ, FONTPICK_VIDEO="headless", FONTPICK_SCRIPT="script.txt"))
+
+    def frames(names):
+        return [rgb_of_png(os.path.join(nat_dir, n)) for n, _ in names]
+
+    w = Window(wine, exe, workdir)
+    try:
+        w.expect("the main screen", frames([("main.png", 0)]))
+        print("ok   window: the main screen")
+        w.xdotool("mousemove", "--window", w.window, "30", "10")
+        time.sleep(0.1)
+        w.xdotool("click", "1")
+        w.expect("the dialog (hidden and system files not listed)", frames(dialog_shots))
+        print("ok   window: the dialog opened by a click, hidden and system files not listed")
+        w.xdotool("type", "abc")
+        w.expect("the typed name", frames(typed_shots))
+        print("ok   window: keys typed into the field")
+        shot = os.environ.get("FONTPICK_WINE_SCREENSHOT")
+        if shot:
+            w.screenshot(shot)
+            print("saved " + shot)
+        w.xdotool("key", "Escape")
+        w.expect("the main screen again", frames([("closed.png", 0)]))
+        w.xdotool("key", "Escape")
+        try:
+            status = w.app.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure("still running 10 s after the second Esc")
+        if status != 0:
+            raise Failure("ended with status %d" % status)
+        w.console.seek(0)
+        written = w.console.read()
+        if written:
+            raise Failure("wrote on its console: %r" % written)
+        print("ok   window: Esc twice ended it with status 0, nothing on the console")
+    finally:
+        w.close()
+
+
+def main():
+    if len(sys.argv) not in (4, 5):
+        print(__doc__.strip().splitlines()[2], file=sys.stderr)
+        return 2
+    exe, native, demo = (os.path.abspath(a) for a in sys.argv[1:4])
+    source_dir = sys.argv[4] if len(sys.argv) == 5 else \
+        os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    scratch = tempfile.mkdtemp(prefix="fontpick-wine-test-")
+    server = Server()
+    try:
+        wine = Wine(server.display)
+    except BaseException:
+        server.close()
+        raise
+    try:
+        failures = run_headless_cases(wine, exe, native, demo, source_dir, scratch)
+        try:
+            window_test(wine, exe, native, demo, scratch)
+        except Failure as e:
+            failures += 1
+            print("FAIL window: %s" % e)
+    finally:
+        wine.close()
+        server.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+    print("%s" % ("all passed" if failures == 0 else "%d failed" % failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
