@@ -15,8 +15,8 @@ Usage: wine_test.py WINDOWS_EXE NATIVE_BINARY DEMO_DIR [SOURCE_DIR]
 
 One temporary WINEPREFIX serves the whole run (its first start makes it, about 15 s); every
 process started here is ended by its PID, the prefix's wineserver by its own -k. Exit status
-77 (a skip) when Wine or Xvfb is missing. FONTPICK_WINE_SCREENSHOT=FILE saves the whole Wine
-window (its frame drawn by Wine itself) with the typed name in the dialog.
+77 (a skip) when Wine or Xvfb is missing. FONTPICK_WINE_SCREENSHOT=FILE saves the Wine window
+as a PNG, with the typed name in the dialog.
 """
 
 import os
@@ -332,16 +332,11 @@ class Window:
                 what, first_difference(last[0], candidates[0])))
 
     def screenshot(self, path):
-        """The whole Wine window, its own frame included."""
-        info = subprocess.run(["xwininfo", "-id", self.window], env=self.env,
-                              stdout=subprocess.PIPE, check=True).stdout.decode()
-        x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
-        y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
-        root = subprocess.run(["xwd", "-silent", "-root"], env=self.env,
-                              stdout=subprocess.PIPE, check=True).stdout
-        # Wine's frame: a border of x pixels round the client area, the title bar above it.
-        subprocess.run(["convert", "xwd:-", "-crop", "%dx%d+0+0" % (WIDTH + 2 * x, HEIGHT + y + x),
-                        "+repage", path], input=root, env=self.env, check=True)
+        """The window as the X server shows it: without a window manager Wine maps the client
+        area alone (the frame it leaves room for stays the root window's black)."""
+        xwd = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
+                             stdout=subprocess.PIPE, check=True).stdout
+        subprocess.run(["convert", "xwd:-", path], input=xwd, check=True)
 
 
 def window_test(wine, exe, native, demo, scratch):
