@@ -67,21 +67,36 @@ def end_process(proc):
         proc.wait()
 
 
-def rgb_of_png(path):
+SCREEN = (1600, 1200)  # the private X server's: room for the window at --scale 2
+
+
+def rgb_of_png(path, scale=1):
     """The PNG's pixels as packed RGB bytes, through ImageMagick."""
     out = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
                          stdout=subprocess.PIPE).stdout
-    if len(out) != WIDTH * HEIGHT * 3:
-        raise Failure("%s is not %dx%d" % (path, WIDTH, HEIGHT))
+    if len(out) != WIDTH * HEIGHT * scale * scale * 3:
+        raise Failure("%s is not %dx%d" % (path, WIDTH * scale, HEIGHT * scale))
     return out
 
 
-def first_difference(a, b):
+def on_black(picture, width, height, room_width, room_height):
+    """The width x height picture centred on black in a room_width x room_height one."""
+    left, top = (room_width - width) // 2, (room_height - height) // 2
+    black_row = bytes(room_width * 3)
+    rows = [black_row] * top
+    for y in range(height):
+        rows.append(bytes(left * 3) + picture[y * width * 3:(y + 1) * width * 3] +
+                    bytes((room_width - width - left) * 3))
+    rows += [black_row] * (room_height - height - top)
+    return b"".join(rows)
+
+
+def first_difference(a, b, width=WIDTH):
     for i in range(0, min(len(a), len(b)), 3):
         if a[i:i + 3] != b[i:i + 3]:
             p = i // 3
             return "first differing pixel (%d, %d): %s against %s" % (
-                p % WIDTH, p // WIDTH, tuple(a[i:i + 3]), tuple(b[i:i + 3]))
+                p % width, p // width, tuple(a[i:i + 3]), tuple(b[i:i + 3]))
     return "sizes %d and %d" % (len(a), len(b))
 
 
@@ -270,7 +285,7 @@ class Server:
                 skip(tool + " is not installed (scripts/install-deps test)")
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten",
              "tcp", "-noreset", "-r"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -288,13 +303,15 @@ class Server:
 class Window:
     """The Windows build's window on the private server."""
 
-    def __init__(self, wine, exe, workdir):
+    def __init__(self, wine, exe, workdir, args=(), width=WIDTH):
         self.wine = wine
         self.env = wine.env
         self.app = None
-        self.xdotool("mousemove", "1023", "767")  # start-up with the pointer outside
+        self.width = width  # the client area's, for messages
+        # Start-up with the pointer outside.
+        self.xdotool("mousemove", str(SCREEN[0] - 1), str(SCREEN[1] - 1))
         self.console = open(os.path.join(workdir, "console.txt"), "w+b")
-        self.app = subprocess.Popen([wine.wine, exe], cwd=workdir, env=self.env,
+        self.app = subprocess.Popen([wine.wine, exe] + list(args), cwd=workdir, env=self.env,
                                     stdout=self.console, stderr=subprocess.STDOUT)
         out = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--name",
                               "^fontpick$"], env=self.env, stdout=subprocess.PIPE)
@@ -329,7 +346,20 @@ class Window:
             wait_for(what, matches)
         except Failure:
             raise Failure("the window never showed %s: %s" % (
-                what, first_difference(last[0], candidates[0])))
+                what, first_difference(last[0], candidates[0], self.width)))
+
+    def click(self, x, y):
+        self.xdotool("mousemove", "--window", self.window, str(x), str(y))
+        time.sleep(0.1)
+        self.xdotool("click", "1")
+
+    def expect_exit_zero(self):
+        try:
+            status = self.app.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure("still running 10 s after the second Esc")
+        if status != 0:
+            raise Failure("ended with status %d" % status)
 
     def screenshot(self, path):
         """The window as the X server shows it: without a window manager Wine maps the client
@@ -366,9 +396,7 @@ def window_test(wine, exe, native, demo, scratch):
     try:
         w.expect("the main screen", frames([("main.png", 0)]))
         print("ok   window: the main screen")
-        w.xdotool("mousemove", "--window", w.window, "30", "10")
-        time.sleep(0.1)
-        w.xdotool("click", "1")
+        w.click(30, 10)
         w.expect("the dialog (hidden and system files not listed)", frames(dialog_shots))
         print("ok   window: the dialog opened by a click, hidden and system files not listed")
         w.xdotool("type", "abc")
@@ -381,17 +409,54 @@ def window_test(wine, exe, native, demo, scratch):
         w.xdotool("key", "Escape")
         w.expect("the main screen again", frames([("closed.png", 0)]))
         w.xdotool("key", "Escape")
-        try:
-            status = w.app.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            raise Failure("still running 10 s after the second Esc")
-        if status != 0:
-            raise Failure("ended with status %d" % status)
+        w.expect_exit_zero()
         w.console.seek(0)
         written = w.console.read()
         if written:
             raise Failure("wrote on its console: %r" % written)
         print("ok   window: Esc twice ended it with status 0, nothing on the console")
+    finally:
+        w.close()
+
+
+def scaled_window_test(wine, exe, native, demo, scratch, args):
+    """A larger picture: each screen pixel an N x N block (--scale 2, and --scale auto, which
+    on this screen is 2 as well), or in full screen centred on black; the click lands where
+    the picture shows the button."""
+    scale = 2
+    name = "-".join(a.strip("-") for a in args)
+    workdir = os.path.join(scratch, "window-" + name)
+    make_dir(workdir, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=True)
+    nat_dir = os.path.join(scratch, "window-native-" + name)
+    make_dir(nat_dir, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=False)
+    dialog_shots = [("dialog%d.png" % i, 1000 + 100 * i) for i in range(5)]
+    lines = captures([("main.png", 50)]) + open_dialog_lines() + captures(dialog_shots) + \
+        ["at 1600 key 1b", "at 1700 key 1b"]
+    with open(os.path.join(nat_dir, "script.txt"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    subprocess.run([native, "--scale", str(scale)], cwd=nat_dir, check=True, timeout=60,
+                   env=dict(os.environ, FONTPICK_VIDEO="headless", FONTPICK_SCRIPT="script.txt"))
+    fullscreen = "--fullscreen" in args
+    width, height = (SCREEN if fullscreen else (WIDTH * scale, HEIGHT * scale))
+
+    def frames(names):
+        pictures = [rgb_of_png(os.path.join(nat_dir, n), scale) for n, _ in names]
+        if fullscreen:
+            pictures = [on_black(p, WIDTH * scale, HEIGHT * scale, *SCREEN) for p in pictures]
+        return pictures
+
+    left = (width - WIDTH * scale) // 2
+    top = (height - HEIGHT * scale) // 2
+    w = Window(wine, exe, workdir, args, width)
+    try:
+        w.expect("the main screen", frames([("main.png", 0)]))
+        w.click(left + 30 * scale, top + 10 * scale)
+        w.expect("the dialog", frames(dialog_shots))
+        w.xdotool("key", "Escape")
+        w.xdotool("key", "Escape")
+        w.expect_exit_zero()
+        print("ok   window %s: the picture at factor %d, clicked and ended with Esc" % (
+            " ".join(args), scale))
     finally:
         w.close()
 
@@ -417,6 +482,12 @@ def main():
         except Failure as e:
             failures += 1
             print("FAIL window: %s" % e)
+        for args in (["--scale", "2"], ["--scale", "auto"], ["--fullscreen"]):
+            try:
+                scaled_window_test(wine, exe, native, demo, scratch, args)
+            except Failure as e:
+                failures += 1
+                print("FAIL window %s: %s" % (" ".join(args), e))
     finally:
         wine.close()
         server.close()
