@@ -361,6 +361,28 @@ class Window:
         if status != 0:
             raise Failure("ended with status %d" % status)
 
+    def close_button(self):
+        """What a window manager sends for the close button: WM_DELETE_WINDOW."""
+        from Xlib import X, display, protocol
+        dpy = display.Display(self.env["DISPLAY"])
+        try:
+            win = dpy.create_resource_object("window", int(self.window))
+            protocols = dpy.intern_atom("WM_PROTOCOLS")
+            delete = dpy.intern_atom("WM_DELETE_WINDOW")
+            win.send_event(protocol.event.ClientMessage(window=win, client_type=protocols,
+                                                        data=(32, [delete, X.CurrentTime, 0, 0,
+                                                                   0])))
+            dpy.flush()
+        finally:
+            dpy.close()
+
+    def shown(self):
+        """Whether the window is still there and mapped (Wine may keep a destroyed window's
+        X window, unmapped)."""
+        info = subprocess.run(["xwininfo", "-id", self.window], env=self.env,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        return info.returncode == 0 and b"IsViewable" in info.stdout
+
     def screenshot(self, path):
         """The window as the X server shows it: without a window manager Wine maps the client
         area alone (the frame it leaves room for stays the root window's black)."""
@@ -380,10 +402,13 @@ def window_test(wine, exe, native, demo, scratch):
     nat_dir = os.path.join(scratch, "window-native")
     make_dir(nat_dir, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=False)
     dialog_shots = [("dialog%d.png" % i, 1000 + 100 * i) for i in range(5)]
-    typed_shots = [("typed%d.png" % i, 2000 + 100 * i) for i in range(5)]
+    typed_shots = [("typed%d.png" % i, 1700 + 100 * i) for i in range(5)]
+    # In the dialog the close button's key goes into the text field as its two bytes.
+    close_shots = [("close%d.png" % i, 2300 + 100 * i) for i in range(5)]
     lines = captures([("main.png", 50)]) + open_dialog_lines() + captures(dialog_shots) + \
-        ["at 1600 type abc"] + captures(typed_shots) + ["at 2600 key 1b"] + \
-        captures([("closed.png", 2700)]) + ["at 2800 key 1b"]
+        ["at 1600 type abc"] + captures(typed_shots) + ["at 2200 close"] + \
+        captures(close_shots) + ["at 2800 key 1b"] + captures([("closed.png", 2900)]) + \
+        ["at 3000 key 1b"]
     with open(os.path.join(nat_dir, "script.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
     subprocess.run([native], cwd=nat_dir, check=True, timeout=60,
@@ -406,8 +431,16 @@ def window_test(wine, exe, native, demo, scratch):
         if shot:
             w.screenshot(shot)
             print("saved " + shot)
+        # The close button, which the program ignores but the text field takes as a key.
+        w.close_button()
+        w.expect("the close button's key in the text field", frames(close_shots))
+        time.sleep(0.3)
+        if w.app.poll() is not None or not w.shown():
+            raise Failure("the close button closed the window")
+        print("ok   window: the close button came as its key and closed nothing")
         w.xdotool("key", "Escape")
         w.expect("the main screen again", frames([("closed.png", 0)]))
+        print("ok   window: Esc closed the dialog")
         w.xdotool("key", "Escape")
         w.expect_exit_zero()
         w.console.seek(0)

@@ -122,7 +122,13 @@ bool Win32Input::on_message(HWND window, UINT message, WPARAM w, LPARAM l) {
     case WM_DEADCHAR:
     case WM_SYSDEADCHAR:
       return true;  // Alt + key gave its code already; no beep, no menu
-    case WM_CLOSE:
+    case WM_SYSCOMMAND:
+      // The close button (and the window menu's Close) asks through here first; answered
+      // here, the default handling sends no WM_CLOSE after it.
+      if ((w & 0xFFF0) != SC_CLOSE) return false;
+      queue_.push_back({Fact::Kind::key, 0, 0, 0, KeyCode{kExtendedKey, kCloseButtonCode}});
+      return true;
+    case WM_CLOSE:  // asked for by another program
       queue_.push_back({Fact::Kind::key, 0, 0, 0, KeyCode{kExtendedKey, kCloseButtonCode}});
       return true;  // the program decides; this one ignores it
     default:
