@@ -19,7 +19,8 @@
 #endif
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> words = fp::program_arguments(argc, argv);
+  const std::vector<std::string_view> args(words.begin() + (words.empty() ? 0 : 1), words.end());
   const fp::CommandLine line = fp::parse_command_line(args, std::getenv("FONTPICK_SCALE"));
   switch (line.action) {
     case fp::CommandLine::Action::help:

@@ -10,6 +10,10 @@ namespace fp {
 
 // POSIX names files by bytes: the program's bytes are the names.
 
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
 std::filesystem::path host_path(const std::string& name) {
   return std::filesystem::path(name);
 }

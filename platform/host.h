@@ -6,9 +6,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fp {
 
+// The program's arguments, its name first, as the program's bytes: POSIX's as given; Windows'
+// from its UTF-16 command line (the narrow argv is in the system's ANSI code page, which need
+// not be 1251).
+std::vector<std::string> program_arguments(int argc, char** argv);
 // The path the host names by these bytes.
 std::filesystem::path host_path(const std::string& name);
 // The path's name as the program's bytes (the inverse of host_path).

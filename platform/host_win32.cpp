@@ -1,4 +1,6 @@
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -31,6 +33,19 @@ std::string system_message(DWORD code) {
 }  // namespace
 
 // Windows names files in UTF-16: the program's bytes are code page 1251 (file_names.h).
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide_args = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide_args == nullptr) return std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> words;
+  for (int i = 0; i < count; ++i) {
+    const std::wstring_view word(wide_args[i]);
+    words.push_back(cp1251_name(std::u16string(word.begin(), word.end())));
+  }
+  LocalFree(wide_args);
+  return words;
+}
 
 std::filesystem::path host_path(const std::string& name) {
   return std::filesystem::path(wide(name));

@@ -42,8 +42,8 @@ std::string refusal(std::string_view file, std::string_view header, bool quoted)
       return "emscripten is the web back-end's alone";
     // Windows' headers: in the win32 back-end, and in the Windows form of an OS service
     // (NAME_win32.cpp beside NAME.cpp); its imaging component is a back-end's.
-    constexpr std::array<std::string_view, 5> kWindowsHeaders = {
-        "windows.h", "windowsx.h", "wincodec.h", "mmsystem.h", "io.h"};
+    constexpr std::array<std::string_view, 6> kWindowsHeaders = {
+        "windows.h", "windowsx.h", "wincodec.h", "mmsystem.h", "io.h", "shellapi.h"};
     for (const std::string_view windows_header : kWindowsHeaders) {
       if (header != windows_header) continue;
       if (header == "wincodec.h" && !in_backend) return "WIC is a back-end's";

@@ -237,22 +237,31 @@ def set_attributes(wine, root):
 
 def run_headless_cases(wine, exe, native, demo, source_dir, scratch):
     failures = 0
-    for (name, win_fonts, nat_fonts, win_beside, nat_beside, lines, shots) in \
-            headless_cases(source_dir):
+    cases = [case + (None,) for case in headless_cases(source_dir)]
+    # The working directory given on the command line, by a name in code page 1251: the
+    # Windows build takes its UTF-16 command line, not the narrow one in the ANSI code page.
+    cases.append(("the README script in DIR, a code-page-1251 name on the command line",) +
+                 cases[0][1:-1] + ("каталог",))
+    for (name, win_fonts, nat_fonts, win_beside, nat_beside, lines, shots, subdir) in cases:
         case_dir = tempfile.mkdtemp(prefix="case-", dir=scratch)
-        win_dir = os.path.join(case_dir, "windows")
-        nat_dir = os.path.join(case_dir, "native")
+        win_run = os.path.join(case_dir, "windows")
+        nat_run = os.path.join(case_dir, "native")
+        win_dir, nat_dir, args, nat_args = win_run, nat_run, [], []
+        if subdir:
+            win_dir = os.path.join(win_run, subdir)
+            nat_dir = os.path.join(nat_run, os.fsdecode(subdir.encode("cp1251")))
+            args, nat_args = [subdir], [subdir.encode("cp1251")]
         make_dir(win_dir, demo, win_fonts, win_beside, windows=True)
         make_dir(nat_dir, demo, nat_fonts, nat_beside, windows=False)
         set_attributes(wine, win_dir)
         script = "\n".join(lines) + "\n"
-        for d in (win_dir, nat_dir):
+        for d in (win_run, nat_run):
             with open(os.path.join(d, "script.txt"), "w", encoding="cp1251") as f:
                 f.write(script)
         env = {"FONTPICK_VIDEO": "headless", "FONTPICK_SCRIPT": "script.txt"}
-        nat = subprocess.run([native], cwd=nat_dir, env=dict(os.environ, **env),
+        nat = subprocess.run([native] + nat_args, cwd=nat_run, env=dict(os.environ, **env),
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
-        win = wine.run([exe], cwd=win_dir, env=env)
+        win = wine.run([exe] + args, cwd=win_run, env=env)
         problem = None
         if nat.returncode != 0 or win.returncode != 0:
             problem = "statuses %d (native) and %d (Windows): %s" % (
@@ -372,7 +381,7 @@ class Window:
             win.send_event(protocol.event.ClientMessage(window=win, client_type=protocols,
                                                         data=(32, [delete, X.CurrentTime, 0, 0,
                                                                    0])))
-            dpy.flush()
+            dpy.sync()  # the server has taken it before the connection goes
         finally:
             dpy.close()
 
