@@ -4,6 +4,8 @@
 // of the converted frame (the floor). Whole frames and a 16-row band; interleaved rounds,
 // medians and ranges in microseconds. Usage: present_bench.exe [ROUNDS]
 #include <windows.h>
+// After windows.h, which it needs.
+#include <mmsystem.h>
 
 #include <algorithm>
 #include <array>
@@ -152,6 +154,21 @@ int main(int argc, char** argv) {
     const double median = c.times[c.times.size() / 2];
     std::printf("%-58s %9.1f %8.1f-%-10.1f %7.2f\n", c.name.c_str(), median, c.times.front(),
                 c.times.back(), median / floor_median);
+  }
+  // What sleep_ms(1) waits: Sleep(1) alone, then with the 1 ms timer period the back-end asks for.
+  for (const bool period : {false, true}) {
+    if (period) timeBeginPeriod(1);
+    std::vector<double> waits;
+    for (int i = 0; i < 200; ++i) {
+      const double start = now_us();
+      Sleep(1);
+      waits.push_back(now_us() - start);
+    }
+    if (period) timeEndPeriod(1);
+    std::sort(waits.begin(), waits.end());
+    std::printf("Sleep(1)%-50s %9.1f %8.1f-%-10.1f\n",
+                period ? " with timeBeginPeriod(1)" : " without timeBeginPeriod", waits[100],
+                waits.front(), waits.back());
   }
   std::fflush(stdout);
   ReleaseDC(window, dc);
