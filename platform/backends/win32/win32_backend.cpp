@@ -95,13 +95,16 @@ class Win32Backend final : public Backend, private PresentTarget {
     started.set_value(ok);  // start() may return now: touch neither promise nor result again
     if (!ok) return;
     auto next = Clock::now();
+    bool pump = true;
     while (!stopping_.load()) {
-      pump_messages();
+      // A wait that just timed out saw no message: asking again costs a request to the window
+      // system (under Wine, to its server) a step for nothing.
+      if (pump) pump_messages();
       presenter_.step(rt, *this);
       next += kPresentPeriod;
       const auto after = Clock::now();
       if (next < after) next = after;  // after a long wait for the lock, don't try to catch up
-      take_input_until(rt, next);
+      pump = !take_input_until(rt, next);
     }
     close_window();
   }
@@ -117,19 +120,22 @@ class Win32Backend final : public Backend, private PresentTarget {
     return input_arrived_;
   }
 
-  void take_input_until(Runtime& rt, Clock::time_point next) {
+  // Until the next step is due: input as it arrives. true when it ended on a wait that timed
+  // out, so that nothing was waiting then.
+  bool take_input_until(Runtime& rt, Clock::time_point next) {
     while (!stopping_.load()) {
       const auto now = Clock::now();
-      if (now >= next) return;
+      if (now >= next) return false;
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - now);
       const DWORD woke = MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left.count()),
                                                      QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-      if (woke == WAIT_TIMEOUT) return;
+      if (woke == WAIT_TIMEOUT) return true;
       if (pump_messages()) {
         std::lock_guard lock(rt.frame_mutex);
         deliver_recorded_input(rt, *this);
       }
     }
+    return false;
   }
 
   static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
