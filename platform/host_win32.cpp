@@ -63,7 +63,8 @@ bool change_directory(const std::string& name, std::string& why) {
 }
 
 std::FILE* open_for_writing(const std::filesystem::path& path) {
-  return _wfopen(path.c_str(), L"w");
+  // Binary: a recording has the same bytes as on any other system.
+  return _wfopen(path.c_str(), L"wb");
 }
 
 void set_environment(const char* name, const std::string& value) {

@@ -426,7 +426,7 @@ def window_test(wine, exe, native, demo, scratch):
     def frames(names):
         return [rgb_of_png(os.path.join(nat_dir, n)) for n, _ in names]
 
-    w = Window(wine, exe, workdir)
+    w = Window(wine, exe, workdir, ["--record", "recording.txt"])
     try:
         w.expect("the main screen", frames([("main.png", 0)]))
         print("ok   window: the main screen")
@@ -459,6 +459,34 @@ def window_test(wine, exe, native, demo, scratch):
         print("ok   window: Esc twice ended it with status 0, nothing on the console")
     finally:
         w.close()
+    # What the window recorded replays in the native build: the same keys end it the same way.
+    with open(os.path.join(workdir, "recording.txt"), "rb") as f:
+        recording = f.read()
+    actions = [line.split(b" ", 2)[2] for line in recording.split(b"\n")
+               if line.startswith(b"at ") and b" mouse " not in line]
+    if b"\r" in recording or actions != [b"type a", b"type b", b"type c", b"close", b"key 1b",
+                                         b"key 1b"]:
+        raise Failure("the recording is not the session's: %r" % recording[:400])
+    replay_dir = os.path.join(scratch, "window-replay")
+    make_dir(replay_dir, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=False)
+    # A capture at the first Esc's step shows the frame before it: the dialog with the typed
+    # name and the close button's key.
+    lines = recording.split(b"\n")
+    first_esc = next(i for i, line in enumerate(lines) if line.endswith(b" key 1b"))
+    lines.insert(first_esc, lines[first_esc].rsplit(b" key", 1)[0] + b" capture replay.png")
+    with open(os.path.join(replay_dir, "recording.txt"), "wb") as f:
+        f.write(b"\n".join(lines))
+    replay = subprocess.run([native], cwd=replay_dir, timeout=60, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, env=dict(os.environ, FONTPICK_VIDEO="headless",
+                                                             FONTPICK_SCRIPT="recording.txt"))
+    if replay.returncode != 0:
+        raise Failure("the recording replayed natively ended with status %d: %s" % (
+            replay.returncode, replay.stderr.decode(errors="replace")))
+    replayed = rgb_of_png(os.path.join(replay_dir, "replay.png"))
+    if not any(replayed == frame for frame in frames(close_shots)):
+        raise Failure("the replay does not show the window's last dialog: " +
+                      first_difference(replayed, frames(close_shots)[0]))
+    print("ok   window: its recording (--record) replays natively to the same end")
 
 
 def scaled_window_test(wine, exe, native, demo, scratch, args):
