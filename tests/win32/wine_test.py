@@ -450,6 +450,27 @@ def window_test(wine, exe, native, demo, scratch):
         w.xdotool("key", "Escape")
         w.expect("the main screen again", frames([("closed.png", 0)]))
         print("ok   window: Esc closed the dialog")
+        # Another window takes the focus: the pointer reads as away (no button lit), though it
+        # still lies over the first button. With no window manager the X focus follows the
+        # pointer until a client sets it; Wine acts only on a focus set and lost for real.
+        w.xdotool("windowfocus", "--sync", w.window)
+        other = subprocess.Popen(["xlogo", "-geometry", "100x100+900+700"], env=w.env,
+                                 stderr=subprocess.DEVNULL)
+        try:
+            found = subprocess.run(["timeout", "10", "xdotool", "search", "--sync", "--class",
+                                    "xlogo"], env=w.env, stdout=subprocess.PIPE, check=True)
+            w.xdotool("windowfocus", "--sync", found.stdout.split()[0].decode())
+            w.expect("the pointer away while another window has the focus",
+                     frames([("main.png", 0)]))
+        finally:
+            end_process(other)
+        print("ok   window: the focus lost: the pointer reads as away")
+        # Under Wine with no window manager a click activates the window again (setting the X
+        # focus alone does not); the work area below the toolbar takes no click.
+        w.click(300, 300)
+        w.xdotool("mousemove", "--window", w.window, "30", "10")
+        w.expect("the lit button with the focus back", frames([("closed.png", 0)]))
+        print("ok   window: activated again by a click: the pointer read again")
         w.xdotool("key", "Escape")
         w.expect_exit_zero()
         w.console.seek(0)
@@ -463,7 +484,8 @@ def window_test(wine, exe, native, demo, scratch):
     with open(os.path.join(workdir, "recording.txt"), "rb") as f:
         recording = f.read()
     actions = [line.split(b" ", 2)[2] for line in recording.split(b"\n")
-               if line.startswith(b"at ") and b" mouse " not in line]
+               if line.startswith(b"at ") and b" mouse " not in line and
+               not line.endswith(b" away")]
     if b"\r" in recording or actions != [b"type a", b"type b", b"type c", b"close", b"key 1b",
                                          b"key 1b"]:
         raise Failure("the recording is not the session's: %r" % recording[:400])
