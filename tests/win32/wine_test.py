@@ -10,8 +10,11 @@ Usage: wine_test.py WINDOWS_EXE NATIVE_BINARY DEMO_DIR [SOURCE_DIR]
    and a listing that hidden and system files and directories stay out of.
 2. The Win32 window in a private Xvfb: its client area equals the native headless capture of
    the main screen, of the dialog opened by a real xdotool click (a hidden file in fonts/ not
-   listed), and of the name typed with xdotool; Esc twice ends it with status 0, having written
-   nothing on its console.
+   listed), of the name typed with xdotool, and of the close button's key in the text field
+   (the window stays); the pointer reads as away while another window has the focus; Esc twice
+   ends it with status 0, having written nothing on its console, and its --record recording
+   replays natively to the same frame. Then the main screen and the dialog at --scale 2,
+   --scale auto and --fullscreen against the native build's scaled captures.
 
 One temporary WINEPREFIX serves the whole run (its first start makes it, about 15 s); every
 process started here is ended by its PID, the prefix's wineserver by its own -k. Exit status
