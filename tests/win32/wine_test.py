@@ -8,6 +8,7 @@ Usage: wine_test.py WINDOWS_EXE NATIVE_BINARY DEMO_DIR [SOURCE_DIR]
    the README's script, the dialog, each sample previewed, a BMP's recolouring, file names
    (a code-page-1251 one, and one the code page cannot hold, listed with '?' and not opened),
    and a listing that hidden and system files and directories stay out of.
+0. The exe is a console program that imports only system DLLs (linked statically).
 2. The Win32 window in a private Xvfb: its client area equals the native headless capture of
    the main screen, of the dialog opened by a real xdotool click (a hidden file in fonts/ not
    listed), of the name typed with xdotool, and of the close button's key in the text field
@@ -556,6 +557,26 @@ def scaled_window_test(wine, exe, native, demo, scratch, args):
         w.close()
 
 
+# What a Windows system has of its own: the exe imports nothing else (linked statically).
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "ole32.dll",
+               "shell32.dll", "winmm.dll", "advapi32.dll", "windowscodecs.dll"}
+
+
+def check_imports(exe):
+    objdump = shutil.which("x86_64-w64-mingw32-objdump")
+    if objdump is None:
+        print("skip imports: x86_64-w64-mingw32-objdump is missing")
+        return 0
+    dump = subprocess.run([objdump, "-p", exe], stdout=subprocess.PIPE, check=True).stdout
+    dlls = {m.decode().lower() for m in re.findall(rb"DLL Name: (\S+)", dump)}
+    foreign = sorted(dlls - SYSTEM_DLLS)
+    if foreign or b"Windows CUI" not in dump:
+        print("FAIL exe: imports %s, console subsystem %s" % (foreign, b"Windows CUI" in dump))
+        return 1
+    print("ok   exe: a console program importing only system DLLs (%s)" % ", ".join(sorted(dlls)))
+    return 0
+
+
 def main():
     if len(sys.argv) not in (4, 5):
         print(__doc__.strip().splitlines()[2], file=sys.stderr)
@@ -571,7 +592,8 @@ def main():
         server.close()
         raise
     try:
-        failures = run_headless_cases(wine, exe, native, demo, source_dir, scratch)
+        failures = check_imports(exe)
+        failures += run_headless_cases(wine, exe, native, demo, source_dir, scratch)
         try:
             window_test(wine, exe, native, demo, scratch)
         except Failure as e:
