@@ -3,12 +3,12 @@
 
 Usage: wine_test.py WINDOWS_EXE NATIVE_BINARY DEMO_DIR [SOURCE_DIR]
 
+0. The exe is a console program that imports only system DLLs (linked statically).
 1. Headless: the same scripts run by both builds in working directories made alike from
    DEMO_DIR; every capture of the Windows build must equal the native build's, pixel for pixel:
    the README's script, the dialog, each sample previewed, a BMP's recolouring, file names
    (a code-page-1251 one, and one the code page cannot hold, listed with '?' and not opened),
    and a listing that hidden and system files and directories stay out of.
-0. The exe is a console program that imports only system DLLs (linked statically).
 2. The Win32 window in a private Xvfb: its client area equals the native headless capture of
    the main screen, of the dialog opened by a real xdotool click (a hidden file in fonts/ not
    listed), of the name typed with xdotool, and of the close button's key in the text field
