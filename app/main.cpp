@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include "app/command_line.h"
 #include "app/main_loop.h"
 #include "app/picked_name.h"
+#include "platform/host.h"
 #include "platform/input_recorder.h"
 #include "platform/printable.h"
 #include "platform/screen.h"
@@ -23,7 +22,8 @@
 #endif
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> words = fp::program_arguments(argc, argv);
+  const std::vector<std::string_view> args(words.begin() + (words.empty() ? 0 : 1), words.end());
   const fp::CommandLine line = fp::parse_command_line(args, std::getenv("FONTPICK_SCALE"));
   switch (line.action) {
     case fp::CommandLine::Action::help:
@@ -44,24 +44,24 @@ int main(int argc, char** argv) {
   std::filesystem::path record_path;
   if (!line.record_file.empty()) {
     std::error_code error;
-    record_path = std::filesystem::absolute(line.record_file, error);
-    if (error) record_path = line.record_file;
+    record_path = std::filesystem::absolute(fp::host_path(line.record_file), error);
+    if (error) record_path = fp::host_path(line.record_file);
   }
   if (const char* script = std::getenv("FONTPICK_SCRIPT");
       !line.directory.empty() && script != nullptr && *script != '\0' && *script != '/') {
     std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(script, error);
-    if (!error) setenv("FONTPICK_SCRIPT", full.c_str(), 1);
+    const std::filesystem::path full = std::filesystem::absolute(fp::host_path(script), error);
+    if (!error) fp::set_environment("FONTPICK_SCRIPT", fp::host_path_bytes(full));
   }
   // font16, fonts/ and the previewed names are all relative to the working directory.
-  if (!line.directory.empty() && chdir(line.directory.c_str()) != 0) {
+  if (std::string why; !line.directory.empty() && !fp::change_directory(line.directory, why)) {
     std::fprintf(stderr, "fontpick: cannot use directory %s: %s\n",
-                 fp::printable(line.directory).c_str(), std::strerror(errno));
+                 fp::printable(line.directory).c_str(), why.c_str());
     return 2;
   }
   std::FILE* record = nullptr;
   if (!record_path.empty()) {
-    record = std::fopen(record_path.c_str(), "w");
+    record = fp::open_for_writing(record_path);
     if (record == nullptr) {
       std::fprintf(stderr, "fontpick: cannot write %s: %s\n",
                    fp::printable(line.record_file).c_str(), std::strerror(errno));

@@ -13,8 +13,6 @@
 namespace fp {
 namespace {
 
-constexpr std::int32_t kAttrIgnoredFrom = 256;  // bits from here on never keep an entry out
-
 bool is_dot_or_dot_dot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
@@ -47,13 +45,6 @@ std::int32_t attributes(int dir_fd, const char* name) {
   if (name[0] == '.' && !is_dot_or_dot_dot(name)) attrs |= kAttrHidden;
   if (!writable(dir_fd, name, st)) attrs |= kAttrReadOnly;
   return attrs;
-}
-
-bool passes(std::int32_t attrs, std::int32_t mask) {
-  std::int32_t allowed = mask;
-  if ((mask & kAttrDirectory) == 0) allowed |= kAttrArchive;
-  const std::int32_t counted = attrs & (kAttrIgnoredFrom - 1);
-  return (counted & ~allowed) == 0;
 }
 
 }  // namespace
@@ -92,7 +83,7 @@ std::string dir_next() {
   while (const dirent* entry = readdir(dir)) {
     if (fnmatch(listing.glob.c_str(), entry->d_name, 0) != 0) continue;
     const std::int32_t attrs = attributes(fd, entry->d_name);
-    if (attrs >= 0 && passes(attrs, listing.mask)) return entry->d_name;
+    if (attrs >= 0 && attributes_pass(attrs, listing.mask)) return entry->d_name;
   }
   rt.listing.reset();  // ran out: closed
   return {};

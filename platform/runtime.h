@@ -47,7 +47,7 @@ struct WindowState {
 
 // An open directory listing (dir_first ... dir_next).
 struct Listing {
-  void* dir = nullptr;  // the POSIX DIR*, owned
+  void* dir = nullptr;  // the POSIX DIR* or the Windows find handle, owned
   std::string directory;
   std::string glob;
   std::int32_t mask = 0;

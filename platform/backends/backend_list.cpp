@@ -1,6 +1,7 @@
 // The one list of back-ends this build has. A back-end is compiled in only where its platform
-// exists: the SDL window with FONTPICK_WITH_SDL, the canvas in the browser build
-// (FONTPICK_WITH_WEB), the headless clock everywhere but there.
+// exists: the SDL window with FONTPICK_WITH_SDL, the Win32 window in a Windows build
+// (FONTPICK_WITH_WIN32), the canvas in the browser build (FONTPICK_WITH_WEB), the headless
+// clock everywhere but there.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,10 @@ namespace fp {
 #if FONTPICK_WITH_SDL
 std::unique_ptr<Backend> make_sdl_backend();
 bool sdl_has_display();
+#endif
+#if FONTPICK_WITH_WIN32
+std::unique_ptr<Backend> make_win32_backend();
+bool win32_has_display();
 #endif
 #if FONTPICK_WITH_WEB
 std::unique_ptr<Backend> make_web_backend();
@@ -40,6 +45,9 @@ bool never() {
 constexpr BackendEntry kBackends[] = {
 #if FONTPICK_WITH_SDL
     {"sdl", "a window", sdl_has_display, make_sdl_backend},
+#endif
+#if FONTPICK_WITH_WIN32
+    {"win32", "a window", win32_has_display, make_win32_backend},
 #endif
 #if FONTPICK_WITH_WEB
     {"web", "the page's canvas", always, make_web_backend},

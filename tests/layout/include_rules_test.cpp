@@ -51,6 +51,16 @@ std::string refusal(std::string_view file, std::string_view header, bool quoted)
     if (header == "png.h" && !in_backend) return "libpng is a back-end's";
     if (header.starts_with("emscripten") && from != "platform/backends/web")
       return "emscripten is the web back-end's alone";
+    // Windows' headers: in the win32 back-end, and in the Windows form of an OS service
+    // (NAME_win32.cpp beside NAME.cpp); its imaging component is a back-end's.
+    constexpr std::array<std::string_view, 6> kWindowsHeaders = {
+        "windows.h", "windowsx.h", "wincodec.h", "mmsystem.h", "io.h", "shellapi.h"};
+    for (const std::string_view windows_header : kWindowsHeaders) {
+      if (header != windows_header) continue;
+      if (header == "wincodec.h" && !in_backend) return "WIC is a back-end's";
+      if (from != "platform/backends/win32" && !file.ends_with("_win32.cpp"))
+        return "Windows' headers are for the Windows forms of files";
+    }
     return "";
   }
   const std::string to = folder_of(header);
@@ -120,6 +130,14 @@ TEST(IncludeRules, TheRuleRefusesWhatCrossesALine) {
       {"platform/backends/pc_keys.cpp", "platform/types.h", true, true},
       {"platform/backends/pc_keys.cpp", "files/cp1251.h", true, false},
       {"platform/backends/sdl/sdl_backend.cpp", "emscripten/html5.h", false, false},
+      {"platform/dir_listing_win32.cpp", "windows.h", false, true},
+      {"files/file_bytes_win32.cpp", "io.h", false, true},
+      {"platform/backends/win32/win32_input.h", "windows.h", false, true},
+      {"platform/backends/headless/png_writer_win32.cpp", "wincodec.h", false, true},
+      {"platform/dir_listing.cpp", "windows.h", false, false},
+      {"files/file_bytes.cpp", "windows.h", false, false},
+      {"platform/host_win32.cpp", "wincodec.h", false, false},
+      {"app/main.cpp", "windows.h", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " includes " + c.header);

@@ -1,10 +1,5 @@
 #include "platform/backends/headless/headless_backend.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -13,6 +8,7 @@
 
 #include "platform/backends/headless/headless.h"
 #include "platform/backends/headless/png_writer.h"
+#include "platform/backends/headless/script_file.h"
 #include "platform/input_recorder.h"
 #include "platform/printable.h"
 #include "platform/runtime.h"
@@ -28,35 +24,6 @@ namespace {
   std::fprintf(stderr, "fontpick: script %s\n", message.c_str());
   std::fflush(nullptr);
   std::exit(HeadlessBackend::kBadScriptStatus);
-}
-
-// The whole script, or why it cannot be had: only a regular file up to kMaxScriptBytes is read,
-// so that a device or a pipe cannot feed it without end.
-std::optional<std::string> read_script(const char* path, std::string& text) {
-  const int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return "cannot be read";
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return "is not a regular file";
-  }
-  // One byte more than allowed tells a file that grew past the limit since fstat.
-  std::string buffer(kMaxScriptBytes + 1, '\0');
-  std::size_t got = 0;
-  bool failed = false;
-  while (got < buffer.size()) {
-    const ssize_t n = read(fd, buffer.data() + got, buffer.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failed = true;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  close(fd);
-  if (failed) return "cannot be read";
-  if (got > kMaxScriptBytes) return "is larger than " + std::to_string(kMaxScriptBytes) + " bytes";
-  buffer.resize(got);
-  text = std::move(buffer);
-  return std::nullopt;
 }
 
 }  // namespace
@@ -77,7 +44,7 @@ bool HeadlessBackend::start(Runtime& rt) {
   if (path == nullptr || *path == '\0') return true;
 
   std::string text;
-  if (const auto why = read_script(path, text)) refuse_script(printable(path) + ": " + *why);
+  if (const auto why = read_script_file(path, text)) refuse_script(printable(path) + ": " + *why);
   ParsedScript parsed = parse_script(text);
   if (!parsed.ok) refuse_script(printable(path) + " " + parsed.error);
   script_mode_ = true;

@@ -1,9 +1,10 @@
-# The browser build runs no tools of its own: the built-in glyphs and the demo directory come
-# from a native build, under the same two targets tools/CMakeLists.txt provides.
+# The browser build (and the Windows one) runs no tools of its own: the built-in glyphs and the
+# demo directory come from a native build, under the same two targets tools/CMakeLists.txt
+# provides.
 set(FONTPICK_NATIVE_DIR "" CACHE PATH "A native build directory whose tools made the data")
 if(NOT FONTPICK_NATIVE_DIR OR NOT EXISTS ${FONTPICK_NATIVE_DIR}/generated/builtin_glyphs.cpp)
   message(FATAL_ERROR "FONTPICK_NATIVE_DIR must name a native build that has made its data "
-                      "(scripts/web builds one first)")
+                      "(scripts/web and scripts/windows build one first)")
 endif()
 
 add_custom_command(

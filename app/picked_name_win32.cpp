@@ -1,0 +1,58 @@
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/picked_name.h"
+#include "platform/file_names.h"
+
+namespace fp {
+
+// On Windows `codeset` is a code page's number in decimal, as GetConsoleOutputCP gives it.
+std::optional<std::string> cp1251_to(std::string_view name, const char* codeset) {
+  if (name.find('\x98') != std::string_view::npos) return std::nullopt;
+  const UINT code_page = static_cast<UINT>(std::strtoul(codeset, nullptr, 10));
+  const std::u16string wide = utf16_name(name);
+  if (wide.empty()) return std::string();
+  const auto* units = reinterpret_cast<const wchar_t*>(wide.data());
+  const int length = static_cast<int>(wide.size());
+  // UTF-8 has every character, and takes neither flag nor default-character report.
+  const bool utf8 = code_page == CP_UTF8;
+  BOOL lost = FALSE;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL* lost_report = utf8 ? nullptr : &lost;
+  const int size =
+      WideCharToMultiByte(code_page, flags, units, length, nullptr, 0, nullptr, lost_report);
+  if (size <= 0 || lost) return std::nullopt;
+  std::string out(static_cast<std::size_t>(size), '\0');
+  if (WideCharToMultiByte(code_page, flags, units, length, out.data(), size, nullptr,
+                          lost_report) != size ||
+      lost)
+    return std::nullopt;
+  return out;
+}
+
+int print_picked_name(std::string_view name, std::FILE* out) {
+  // The console's own code page; without a console (output redirected by a program that has
+  // none), the system's ANSI code page.
+  UINT code_page = GetConsoleOutputCP();
+  if (code_page == 0) code_page = GetACP();
+  const std::string codeset = std::to_string(code_page);
+  const auto converted = cp1251_to(name, codeset.c_str());
+  if (!converted) {
+    std::fprintf(stderr, "fontpick: the name cannot be shown in the console's code page %s\n",
+                 codeset.c_str());
+    return 1;
+  }
+  const std::string line = *converted + "\n";
+  const bool written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
+  if (std::fflush(out) != 0 || !written || std::ferror(out)) {
+    std::fprintf(stderr, "fontpick: cannot write the name to stdout: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace fp

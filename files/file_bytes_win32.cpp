@@ -1,0 +1,125 @@
+// The opener on Windows: the same promises as file_bytes.cpp, through the system's own calls.
+// The file's handle is kept as a C runtime descriptor, which the class holds either way.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "files/file_bytes.h"
+#include "platform/file_names.h"
+
+namespace fp {
+namespace {
+
+HANDLE handle_of(int fd) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+// Reads up to count bytes at offset, or at the current position when offset is negative.
+std::int64_t read_some(int fd, std::uint8_t* out, std::size_t count, std::int64_t offset) {
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count, INT_MAX));
+  DWORD got = 0;
+  OVERLAPPED at{};
+  if (offset >= 0) {
+    at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  }
+  if (ReadFile(handle_of(fd), out, want, &got, offset >= 0 ? &at : nullptr) != 0) return got;
+  return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+}
+
+}  // namespace
+
+RegularFile::~RegularFile() {
+  if (fd_ >= 0) _close(fd_);
+}
+
+std::int32_t RegularFile::open(const std::string& name) {
+  if (fd_ >= 0) {
+    _close(fd_);
+    fd_ = -1;
+  }
+  const std::string path = name.substr(0, kMaxNameLength);
+  if (path.empty() || path.find('\0') != std::string::npos) return 2;
+  const std::u16string utf16 = utf16_name(path);
+  const std::wstring wide(utf16.begin(), utf16.end());
+  // Device names ("CON", "NUL", "COM1", "fonts/aux.bmp") are resolved by the system to the
+  // device itself, whatever directory they seem to lie in: never opened, since opening some
+  // devices has effects of its own.
+  wchar_t full[MAX_PATH * 2];
+  const DWORD full_length = GetFullPathNameW(wide.c_str(), MAX_PATH * 2, full, nullptr);
+  if (full_length == 0 || full_length >= MAX_PATH * 2) return 2;
+  if (std::wstring_view(full).starts_with(L"\\\\.\\")) return 2;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return 2;
+  // Others may go on writing, renaming or deleting it while it is read.
+  const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return 2;
+  // ...and checked again once open, since the name may have been replaced in between.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileType(handle) != FILE_TYPE_DISK || GetFileInformationByHandle(handle, &info) == 0 ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    CloseHandle(handle);
+    return 2;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return 2;
+  }
+  fd_ = fd;
+  size_hint_ = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  return 0;
+}
+
+bool RegularFile::read_up_to(std::vector<std::uint8_t>& out, std::size_t max_total) {
+  if (fd_ < 0) return false;
+  if (out.size() >= max_total) return true;
+  // As file_bytes.cpp: one request for what the size promised, cut to the limit.
+  const std::size_t have = out.size();
+  const std::uint64_t promised = size_hint_ > have ? size_hint_ - have : 0;
+  std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(max_total - have, promised));
+  if (want == 0) want = std::min<std::size_t>(max_total - have, 4096);
+  for (;;) {
+    const std::size_t at = out.size();
+    out.resize(at + want);
+    const std::int64_t got = read_some(fd_, out.data() + at, want, -1);
+    if (got <= 0) {
+      out.resize(at);
+      return got == 0;
+    }
+    out.resize(at + static_cast<std::size_t>(got));
+    if (out.size() >= max_total) return true;
+    if (size_hint_ > 0 && (static_cast<std::size_t>(got) < want || out.size() >= size_hint_))
+      return true;
+    want = std::min<std::size_t>(max_total - out.size(), 64 * 1024);
+  }
+}
+
+std::int64_t RegularFile::read_at(std::uint64_t offset, std::span<std::uint8_t> out) {
+  if (fd_ < 0) return -1;
+  if (out.empty()) return 0;
+  if (offset > static_cast<std::uint64_t>(INT64_MAX)) return 0;
+  // A positioned read moves a synchronous handle's position: put it back for read_up_to.
+  LARGE_INTEGER zero{}, position{};
+  if (SetFilePointerEx(handle_of(fd_), zero, &position, FILE_CURRENT) == 0) return -1;
+  const std::int64_t got =
+      read_some(fd_, out.data(), out.size(), static_cast<std::int64_t>(offset));
+  SetFilePointerEx(handle_of(fd_), position, nullptr, FILE_BEGIN);
+  return got;
+}
+
+std::int32_t read_file_bytes(const std::string& name, std::size_t max_bytes,
+                             std::vector<std::uint8_t>& out) {
+  out.clear();
+  RegularFile file;
+  if (const std::int32_t r = file.open(name); r != 0) return r;
+  return file.read_up_to(out, max_bytes) ? 0 : 3;
+}
+
+}  // namespace fp

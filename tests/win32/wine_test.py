@@ -1,0 +1,617 @@
+#!/usr/bin/python3
+"""The Windows build under Wine, against the native build.
+
+Usage: wine_test.py WINDOWS_EXE NATIVE_BINARY DEMO_DIR [SOURCE_DIR]
+
+0. The exe is a console program that imports only system DLLs (linked statically).
+1. Headless: the same scripts run by both builds in working directories made alike from
+   DEMO_DIR; every capture of the Windows build must equal the native build's, pixel for pixel:
+   the README's script, the dialog, each sample previewed, a BMP's recolouring, file names
+   (a code-page-1251 one, and one the code page cannot hold, listed with '?' and not opened),
+   and a listing that hidden and system files and directories stay out of.
+2. The Win32 window in a private Xvfb: its client area equals the native headless capture of
+   the main screen, of the dialog opened by a real xdotool click (a hidden file in fonts/ not
+   listed), of the name typed with xdotool, and of the close button's key in the text field
+   (the window stays); the pointer reads as away while another window has the focus; Esc twice
+   ends it with status 0, having written nothing on its console, and its --record recording
+   replays natively to the same frame. Then the main screen and the dialog at --scale 2,
+   --scale auto and --fullscreen against the native build's scaled captures.
+
+One temporary WINEPREFIX serves the whole run (its first start makes it, about 15 s); every
+process started here is ended by its PID, the prefix's wineserver by its own -k. Exit status
+77 (a skip) when Wine or Xvfb is missing. FONTPICK_WINE_SCREENSHOT=FILE saves the Wine window
+as a PNG, with the typed name in the dialog.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+WIDTH, HEIGHT = 640, 480
+SAMPLES = ["glyphs-fd.fnt", "glyphs-fe.fnt", "glyphs1.bmp", "glyphs4.bmp", "glyphs8.bmp",
+           "glyphs8-topdown.bmp"]
+CP1251_NAME = "шрифт.fnt"  # every character in code page 1251
+FOREIGN_NAME = "ж✓.fnt"  # U+2713 is not: listed as "ж?.fnt"
+
+
+class Failure(Exception):
+    pass
+
+
+def skip(message):
+    print("SKIP: " + message)
+    sys.exit(SKIP)
+
+
+def wait_for(what, predicate, timeout=10.0, interval=0.02):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+def end_process(proc):
+    if proc is None or proc.poll() is not None:
+        return
+    proc.send_signal(signal.SIGTERM)
+    try:
+        proc.wait(timeout=3)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+SCREEN = (1600, 1200)  # the private X server's: room for the window at --scale 2
+
+
+def rgb_of_png(path, scale=1):
+    """The PNG's pixels as packed RGB bytes, through ImageMagick."""
+    out = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True,
+                         stdout=subprocess.PIPE).stdout
+    if len(out) != WIDTH * HEIGHT * scale * scale * 3:
+        raise Failure("%s is not %dx%d" % (path, WIDTH * scale, HEIGHT * scale))
+    return out
+
+
+def on_black(picture, width, height, room_width, room_height):
+    """The width x height picture centred on black in a room_width x room_height one."""
+    left, top = (room_width - width) // 2, (room_height - height) // 2
+    black_row = bytes(room_width * 3)
+    rows = [black_row] * top
+    for y in range(height):
+        rows.append(bytes(left * 3) + picture[y * width * 3:(y + 1) * width * 3] +
+                    bytes((room_width - width - left) * 3))
+    rows += [black_row] * (room_height - height - top)
+    return b"".join(rows)
+
+
+def first_difference(a, b, width=WIDTH):
+    for i in range(0, min(len(a), len(b)), 3):
+        if a[i:i + 3] != b[i:i + 3]:
+            p = i // 3
+            return "first differing pixel (%d, %d): %s against %s" % (
+                p % width, p // width, tuple(a[i:i + 3]), tuple(b[i:i + 3]))
+    return "sizes %d and %d" % (len(a), len(b))
+
+
+class Wine:
+    """One temporary prefix for the whole run."""
+
+    def __init__(self, display):
+        wine64 = "/usr/lib/wine/wine64"  # the wine script would warn about a missing wine32
+        self.wine = wine64 if os.access(wine64, os.X_OK) else shutil.which("wine")
+        if self.wine is None:
+            skip("Wine is not installed (scripts/install-deps windows)")
+        self.prefix = tempfile.mkdtemp(prefix="fontpick-wine-")
+        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="")
+        self.env["DISPLAY"] = display
+        self.env.pop("WAYLAND_DISPLAY", None)
+        started = time.monotonic()
+        subprocess.run([self.wine, "wineboot", "--init"], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+        print("made the Wine prefix in %.1f s" % (time.monotonic() - started))
+
+    def run(self, args, cwd, env=None, timeout=60):
+        return subprocess.run([self.wine] + args, cwd=cwd, env=dict(self.env, **(env or {})),
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+
+    def close(self):
+        wineserver = os.path.join(os.path.dirname(self.wine), "wineserver")
+        if not os.access(wineserver, os.X_OK):
+            wineserver = shutil.which("wineserver") or "wineserver"
+        subprocess.run([wineserver, "-k"], env=self.env, stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.prefix, ignore_errors=True)
+
+
+# --- working directories -------------------------------------------------------------
+def make_dir(root, demo, fonts, beside, windows):
+    """fonts: {name in fonts/: sample or None for an empty directory}; beside: {name: sample}.
+    A name is given as text; the native side stores it in code page 1251 (what the program's
+    bytes are there), the Windows side as the file system's Unicode name."""
+    os.makedirs(os.path.join(root, "fonts"))
+    shutil.copy(os.path.join(demo, "font16"), root)
+
+    def host_name(name):
+        if windows:
+            return name
+        return os.fsdecode(name.encode("cp1251", errors="replace"))
+
+    for name, sample in fonts.items():
+        path = os.path.join(root, "fonts", host_name(name))
+        if sample is None:
+            os.mkdir(path)
+        else:
+            shutil.copy(os.path.join(demo, sample), path)
+    for name, sample in beside.items():
+        shutil.copy(os.path.join(demo, sample), os.path.join(root, host_name(name)))
+
+
+def readme_script(source_dir):
+    """The headless script the README shows."""
+    lines = []
+    with open(os.path.join(source_dir, "README.md"), encoding="utf-8") as f:
+        text = f.read().splitlines()
+    start = next(i for i, line in enumerate(text) if line.strip() == "at 100 mouse 30 10")
+    while start > 0 and text[start - 1].startswith("    #"):
+        start -= 1
+    for line in text[start:]:
+        if not line.startswith("    "):
+            break
+        lines.append(line.strip())
+    return lines
+
+
+def open_dialog_lines(at=100):
+    return ["at %d mouse 30 10" % at, "at %d mouse 30 10 1" % (at + 100),
+            "at %d mouse 30 10 0" % (at + 200)]
+
+
+def type_lines(at, text):
+    """A script types at most 15 keys a step: longer text over several steps."""
+    return ["at %d type %s" % (at + 10 * (i // 15), text[i:i + 15])
+            for i in range(0, len(text), 15)]
+
+
+def captures(names_and_times):
+    return ["at %d capture %s" % (t, n) for n, t in names_and_times]
+
+
+def headless_cases(source_dir):
+    """(name, fonts/ on Windows, fonts/ natively, beside on Windows, beside natively,
+    script lines, captures)."""
+    all_beside = {s: s for s in SAMPLES}
+    one = {"glyphs-fe.fnt": "glyphs-fe.fnt"}
+    cases = []
+    readme = readme_script(source_dir)
+    shots = [m.group(1) for m in (re.match(r"at \d+ capture (\S+)", l) for l in readme) if m]
+    cases.append(("README script", one, one, all_beside, all_beside, readme, shots))
+    cases.append(("main screen, then the dialog", one, one, all_beside, all_beside,
+                  captures([("main.png", 50)]) + open_dialog_lines() +
+                  captures([("dialog.png", 500), ("dialog2.png", 700)]) + ["at 800 key 1b",
+                                                                           "at 900 key 1b"],
+                  ["main.png", "dialog.png", "dialog2.png"]))
+    for sample in SAMPLES:
+        lines = open_dialog_lines() + ["at 400 mouse 300 300"] + type_lines(500, sample) + \
+            captures([("preview.png", 800)]) + ["at 900 key 1b"] + \
+            captures([("after.png", 1000)]) + ["at 1100 key 1b"]
+        cases.append(("preview of " + sample, one, one, all_beside, all_beside, lines,
+                      ["preview.png", "after.png"]))
+    pick_first_row = open_dialog_lines() + ["at 400 mouse 100 98 1", "at 500 mouse 100 98 0",
+                                            "at 600 mouse 300 300"] + \
+        captures([("picked.png", 800)]) + ["at 900 key 1b", "at 1000 key 1b"]
+    cases.append(("a code-page-1251 name, listed and opened",
+                  {CP1251_NAME: "glyphs-fe.fnt"}, {CP1251_NAME: "glyphs-fe.fnt"},
+                  {CP1251_NAME: "glyphs-fe.fnt"}, {CP1251_NAME: "glyphs-fe.fnt"},
+                  pick_first_row, ["picked.png"]))
+    # Natively the listed name "ж?.fnt" exists with no copy beside fonts/: an empty preview,
+    # which is what the Windows build must show for a name it cannot open.
+    cases.append(("a name outside code page 1251, listed with '?' and not opened",
+                  {FOREIGN_NAME: "glyphs-fe.fnt"}, {"ж?.fnt": "glyphs-fe.fnt"},
+                  {FOREIGN_NAME: "glyphs-fe.fnt"}, {}, pick_first_row, ["picked.png"]))
+    cases.append(("hidden and system files and directories not listed",
+                  {"glyphs-fe.fnt": "glyphs-fe.fnt", "hidden.fnt": "glyphs-fd.fnt",
+                   "system.fnt": "glyphs1.bmp", "folder": None}, one, all_beside, all_beside,
+                  open_dialog_lines() + captures([("dialog.png", 500)]) + ["at 600 key 1b",
+                                                                         "at 700 key 1b"],
+                  ["dialog.png"]))
+    return cases
+
+
+def set_attributes(wine, root):
+    """Marks fonts/hidden.fnt hidden and fonts/system.fnt system, through Wine's attrib."""
+    if not os.path.exists(os.path.join(root, "fonts", "hidden.fnt")):
+        return
+    done = wine.run(["cmd", "/c", "attrib +h fonts\\hidden.fnt & attrib +s fonts\\system.fnt"],
+                    cwd=root)
+    listing = wine.run(["cmd", "/c", "attrib fonts\\*"], cwd=root).stdout.decode(errors="replace")
+    if done.returncode != 0 or not re.search(r"H.*hidden\.fnt", listing) or \
+            not re.search(r"S.*system\.fnt", listing):
+        raise Failure("attrib could not mark the files: " + listing)
+
+
+def run_headless_cases(wine, exe, native, demo, source_dir, scratch):
+    failures = 0
+    cases = [case + (None,) for case in headless_cases(source_dir)]
+    # The working directory given on the command line, by a name in code page 1251: the
+    # Windows build takes its UTF-16 command line, not the narrow one in the ANSI code page.
+    cases.append(("the README script in DIR, a code-page-1251 name on the command line",) +
+                 cases[0][1:-1] + ("каталог",))
+    for (name, win_fonts, nat_fonts, win_beside, nat_beside, lines, shots, subdir) in cases:
+        case_dir = tempfile.mkdtemp(prefix="case-", dir=scratch)
+        win_run = os.path.join(case_dir, "windows")
+        nat_run = os.path.join(case_dir, "native")
+        win_dir, nat_dir, args, nat_args = win_run, nat_run, [], []
+        if subdir:
+            win_dir = os.path.join(win_run, subdir)
+            nat_dir = os.path.join(nat_run, os.fsdecode(subdir.encode("cp1251")))
+            args, nat_args = [subdir], [subdir.encode("cp1251")]
+        make_dir(win_dir, demo, win_fonts, win_beside, windows=True)
+        make_dir(nat_dir, demo, nat_fonts, nat_beside, windows=False)
+        set_attributes(wine, win_dir)
+        script = "\n".join(lines) + "\n"
+        for d in (win_run, nat_run):
+            with open(os.path.join(d, "script.txt"), "w", encoding="cp1251") as f:
+                f.write(script)
+        env = {"FONTPICK_VIDEO": "headless", "FONTPICK_SCRIPT": "script.txt"}
+        nat = subprocess.run([native] + nat_args, cwd=nat_run, env=dict(os.environ, **env),
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        win = wine.run([exe] + args, cwd=win_run, env=env)
+        problem = None
+        if nat.returncode != 0 or win.returncode != 0:
+            problem = "statuses %d (native) and %d (Windows): %s" % (
+                nat.returncode, win.returncode, (nat.stderr + win.stderr).decode(errors="replace"))
+        elif win.stdout or win.stderr:
+            problem = "the Windows build wrote %r %r" % (win.stdout, win.stderr)
+        else:
+            for shot in shots:
+                a = rgb_of_png(os.path.join(win_dir, shot))
+                b = rgb_of_png(os.path.join(nat_dir, shot))
+                if a != b:
+                    problem = "%s differs: %s" % (shot, first_difference(a, b))
+                    break
+        if problem:
+            failures += 1
+            print("FAIL headless: %s: %s" % (name, problem))
+        else:
+            print("ok   headless: %s (%s)" % (name, ", ".join(shots)))
+    return failures
+
+
+# --- the window ------------------------------------------------------------------------
+class Server:
+    """A private Xvfb for the whole run, no window manager. Wine takes its display when its
+    prefix's first process starts, so the server is up before Wine is."""
+
+    def __init__(self):
+        for tool in ("Xvfb", "xdotool", "xwd", "xwininfo", "convert"):
+            if shutil.which(tool) is None:
+                skip(tool + " is not installed (scripts/install-deps test)")
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten",
+             "tcp", "-noreset", "-r"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            end_process(self.proc)
+            raise Failure("Xvfb did not start")
+        self.display = ":" + number
+
+    def close(self):
+        end_process(self.proc)
+
+
+class Window:
+    """The Windows build's window on the private server."""
+
+    def __init__(self, wine, exe, workdir, args=(), width=WIDTH):
+        self.wine = wine
+        self.env = wine.env
+        self.app = None
+        self.width = width  # the client area's, for messages
+        # Start-up with the pointer outside.
+        self.xdotool("mousemove", str(SCREEN[0] - 1), str(SCREEN[1] - 1))
+        self.console = open(os.path.join(workdir, "console.txt"), "w+b")
+        self.app = subprocess.Popen([wine.wine, exe] + list(args), cwd=workdir, env=self.env,
+                                    stdout=self.console, stderr=subprocess.STDOUT)
+        out = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--name",
+                              "^fontpick$"], env=self.env, stdout=subprocess.PIPE)
+        if out.returncode != 0:
+            end_process(self.app)
+            self.console.seek(0)
+            raise Failure("no window appeared in 30 s; console: %r" % self.console.read())
+        self.window = out.stdout.split()[0].decode()
+
+    def close(self):
+        end_process(self.app)
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + list(args), env=self.env, check=True)
+
+    def client_rgb(self):
+        xwd = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        if xwd.returncode != 0:
+            return b""
+        return subprocess.run(["convert", "xwd:-", "-depth", "8", "rgb:-"], input=xwd.stdout,
+                              stdout=subprocess.PIPE).stdout
+
+    def expect(self, what, candidates):
+        last = [b""]
+
+        def matches():
+            last[0] = self.client_rgb()
+            return any(last[0] == c for c in candidates)
+
+        try:
+            wait_for(what, matches)
+        except Failure:
+            raise Failure("the window never showed %s: %s" % (
+                what, first_difference(last[0], candidates[0], self.width)))
+
+    def click(self, x, y):
+        self.xdotool("mousemove", "--window", self.window, str(x), str(y))
+        time.sleep(0.1)
+        self.xdotool("click", "1")
+
+    def expect_exit_zero(self):
+        try:
+            status = self.app.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure("still running 10 s after the second Esc")
+        if status != 0:
+            raise Failure("ended with status %d" % status)
+
+    def close_button(self):
+        """What a window manager sends for the close button: WM_DELETE_WINDOW."""
+        from Xlib import X, display, protocol
+        dpy = display.Display(self.env["DISPLAY"])
+        try:
+            win = dpy.create_resource_object("window", int(self.window))
+            protocols = dpy.intern_atom("WM_PROTOCOLS")
+            delete = dpy.intern_atom("WM_DELETE_WINDOW")
+            win.send_event(protocol.event.ClientMessage(window=win, client_type=protocols,
+                                                        data=(32, [delete, X.CurrentTime, 0, 0,
+                                                                   0])))
+            dpy.sync()  # the server has taken it before the connection goes
+        finally:
+            dpy.close()
+
+    def shown(self):
+        """Whether the window is still there and mapped (Wine may keep a destroyed window's
+        X window, unmapped)."""
+        info = subprocess.run(["xwininfo", "-id", self.window], env=self.env,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        return info.returncode == 0 and b"IsViewable" in info.stdout
+
+    def screenshot(self, path):
+        """The window as the X server shows it: without a window manager Wine maps the client
+        area alone (the frame it leaves room for stays the root window's black)."""
+        xwd = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
+                             stdout=subprocess.PIPE, check=True).stdout
+        subprocess.run(["convert", "xwd:-", path], input=xwd, check=True)
+
+
+def window_test(wine, exe, native, demo, scratch):
+    workdir = os.path.join(scratch, "window")
+    fonts = {"glyphs-fe.fnt": "glyphs-fe.fnt", "hidden.fnt": "glyphs-fd.fnt",
+             "system.fnt": "glyphs1.bmp"}
+    make_dir(workdir, demo, fonts, {s: s for s in SAMPLES}, windows=True)
+    set_attributes(wine, workdir)
+    # The native headless frames of the same input; the text cursor blinks on the clock, so
+    # the window may show either phase: captures 100 ms apart over more than a blink period.
+    nat_dir = os.path.join(scratch, "window-native")
+    make_dir(nat_dir, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=False)
+    dialog_shots = [("dialog%d.png" % i, 1000 + 100 * i) for i in range(5)]
+    typed_shots = [("typed%d.png" % i, 1700 + 100 * i) for i in range(5)]
+    # In the dialog the close button's key goes into the text field as its two bytes.
+    close_shots = [("close%d.png" % i, 2300 + 100 * i) for i in range(5)]
+    lines = captures([("main.png", 50)]) + open_dialog_lines() + captures(dialog_shots) + \
+        ["at 1600 type abc"] + captures(typed_shots) + ["at 2200 close"] + \
+        captures(close_shots) + ["at 2800 key 1b"] + captures([("closed.png", 2900)]) + \
+        ["at 3000 key 1b"]
+    with open(os.path.join(nat_dir, "script.txt"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    subprocess.run([native], cwd=nat_dir, check=True, timeout=60,
+                   env=dict(os.environ, FONTPICK_VIDEO="headless", FONTPICK_SCRIPT="script.txt"))
+
+    def frames(names):
+        return [rgb_of_png(os.path.join(nat_dir, n)) for n, _ in names]
+
+    w = Window(wine, exe, workdir, ["--record", "recording.txt"])
+    try:
+        w.expect("the main screen", frames([("main.png", 0)]))
+        print("ok   window: the main screen")
+        w.click(30, 10)
+        w.expect("the dialog (hidden and system files not listed)", frames(dialog_shots))
+        print("ok   window: the dialog opened by a click, hidden and system files not listed")
+        w.xdotool("type", "abc")
+        w.expect("the typed name", frames(typed_shots))
+        print("ok   window: keys typed into the field")
+        shot = os.environ.get("FONTPICK_WINE_SCREENSHOT")
+        if shot:
+            w.screenshot(shot)
+            print("saved " + shot)
+        # The close button, which the program ignores but the text field takes as a key.
+        w.close_button()
+        w.expect("the close button's key in the text field", frames(close_shots))
+        time.sleep(0.3)
+        if w.app.poll() is not None or not w.shown():
+            raise Failure("the close button closed the window")
+        print("ok   window: the close button came as its key and closed nothing")
+        w.xdotool("key", "Escape")
+        w.expect("the main screen again", frames([("closed.png", 0)]))
+        print("ok   window: Esc closed the dialog")
+        # Another window takes the focus: the pointer reads as away (no button lit), though it
+        # still lies over the first button. With no window manager the X focus follows the
+        # pointer until a client sets it; Wine acts only on a focus set and lost for real.
+        w.xdotool("windowfocus", "--sync", w.window)
+        other = subprocess.Popen(["xlogo", "-geometry", "100x100+900+700"], env=w.env,
+                                 stderr=subprocess.DEVNULL)
+        try:
+            found = subprocess.run(["timeout", "10", "xdotool", "search", "--sync", "--class",
+                                    "xlogo"], env=w.env, stdout=subprocess.PIPE, check=True)
+            w.xdotool("windowfocus", "--sync", found.stdout.split()[0].decode())
+            w.expect("the pointer away while another window has the focus",
+                     frames([("main.png", 0)]))
+        finally:
+            end_process(other)
+        print("ok   window: the focus lost: the pointer reads as away")
+        # Under Wine with no window manager a click activates the window again (setting the X
+        # focus alone does not); the work area below the toolbar takes no click.
+        w.click(300, 300)
+        w.xdotool("mousemove", "--window", w.window, "30", "10")
+        w.expect("the lit button with the focus back", frames([("closed.png", 0)]))
+        print("ok   window: activated again by a click: the pointer read again")
+        w.xdotool("key", "Escape")
+        w.expect_exit_zero()
+        w.console.seek(0)
+        written = w.console.read()
+        if written:
+            raise Failure("wrote on its console: %r" % written)
+        print("ok   window: Esc twice ended it with status 0, nothing on the console")
+    finally:
+        w.close()
+    # What the window recorded replays in the native build: the same keys end it the same way.
+    with open(os.path.join(workdir, "recording.txt"), "rb") as f:
+        recording = f.read()
+    actions = [line.split(b" ", 2)[2] for line in recording.split(b"\n")
+               if line.startswith(b"at ") and b" mouse " not in line and
+               not line.endswith(b" away")]
+    if b"\r" in recording or actions != [b"type a", b"type b", b"type c", b"close", b"key 1b",
+                                         b"key 1b"]:
+        raise Failure("the recording is not the session's: %r" % recording[:400])
+    replay_dir = os.path.join(scratch, "window-replay")
+    make_dir(replay_dir, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=False)
+    # A capture at the first Esc's step shows the frame before it: the dialog with the typed
+    # name and the close button's key.
+    lines = recording.split(b"\n")
+    first_esc = next(i for i, line in enumerate(lines) if line.endswith(b" key 1b"))
+    lines.insert(first_esc, lines[first_esc].rsplit(b" key", 1)[0] + b" capture replay.png")
+    with open(os.path.join(replay_dir, "recording.txt"), "wb") as f:
+        f.write(b"\n".join(lines))
+    replay = subprocess.run([native], cwd=replay_dir, timeout=60, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, env=dict(os.environ, FONTPICK_VIDEO="headless",
+                                                             FONTPICK_SCRIPT="recording.txt"))
+    if replay.returncode != 0:
+        raise Failure("the recording replayed natively ended with status %d: %s" % (
+            replay.returncode, replay.stderr.decode(errors="replace")))
+    replayed = rgb_of_png(os.path.join(replay_dir, "replay.png"))
+    if not any(replayed == frame for frame in frames(close_shots)):
+        raise Failure("the replay does not show the window's last dialog: " +
+                      first_difference(replayed, frames(close_shots)[0]))
+    print("ok   window: its recording (--record) replays natively to the same end")
+
+
+def scaled_window_test(wine, exe, native, demo, scratch, args):
+    """A larger picture: each screen pixel an N x N block (--scale 2, and --scale auto, which
+    on this screen is 2 as well), or in full screen centred on black; the click lands where
+    the picture shows the button."""
+    scale = 2
+    name = "-".join(a.strip("-") for a in args)
+    workdir = os.path.join(scratch, "window-" + name)
+    make_dir(workdir, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=True)
+    nat_dir = os.path.join(scratch, "window-native-" + name)
+    make_dir(nat_dir, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=False)
+    dialog_shots = [("dialog%d.png" % i, 1000 + 100 * i) for i in range(5)]
+    lines = captures([("main.png", 50)]) + open_dialog_lines() + captures(dialog_shots) + \
+        ["at 1600 key 1b", "at 1700 key 1b"]
+    with open(os.path.join(nat_dir, "script.txt"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    subprocess.run([native, "--scale", str(scale)], cwd=nat_dir, check=True, timeout=60,
+                   env=dict(os.environ, FONTPICK_VIDEO="headless", FONTPICK_SCRIPT="script.txt"))
+    fullscreen = "--fullscreen" in args
+    width, height = (SCREEN if fullscreen else (WIDTH * scale, HEIGHT * scale))
+
+    def frames(names):
+        pictures = [rgb_of_png(os.path.join(nat_dir, n), scale) for n, _ in names]
+        if fullscreen:
+            pictures = [on_black(p, WIDTH * scale, HEIGHT * scale, *SCREEN) for p in pictures]
+        return pictures
+
+    left = (width - WIDTH * scale) // 2
+    top = (height - HEIGHT * scale) // 2
+    w = Window(wine, exe, workdir, args, width)
+    try:
+        w.expect("the main screen", frames([("main.png", 0)]))
+        w.click(left + 30 * scale, top + 10 * scale)
+        w.expect("the dialog", frames(dialog_shots))
+        w.xdotool("key", "Escape")
+        w.xdotool("key", "Escape")
+        w.expect_exit_zero()
+        print("ok   window %s: the picture at factor %d, clicked and ended with Esc" % (
+            " ".join(args), scale))
+    finally:
+        w.close()
+
+
+# What a Windows system has of its own: the exe imports nothing else (linked statically).
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "ole32.dll",
+               "shell32.dll", "winmm.dll", "advapi32.dll", "windowscodecs.dll"}
+
+
+def check_imports(exe):
+    objdump = shutil.which("x86_64-w64-mingw32-objdump")
+    if objdump is None:
+        print("skip imports: x86_64-w64-mingw32-objdump is missing")
+        return 0
+    dump = subprocess.run([objdump, "-p", exe], stdout=subprocess.PIPE, check=True).stdout
+    dlls = {m.decode().lower() for m in re.findall(rb"DLL Name: (\S+)", dump)}
+    foreign = sorted(dlls - SYSTEM_DLLS)
+    if foreign or b"Windows CUI" not in dump:
+        print("FAIL exe: imports %s, console subsystem %s" % (foreign, b"Windows CUI" in dump))
+        return 1
+    print("ok   exe: a console program importing only system DLLs (%s)" % ", ".join(sorted(dlls)))
+    return 0
+
+
+def main():
+    if len(sys.argv) not in (4, 5):
+        print(__doc__.strip().splitlines()[2], file=sys.stderr)
+        return 2
+    exe, native, demo = (os.path.abspath(a) for a in sys.argv[1:4])
+    source_dir = sys.argv[4] if len(sys.argv) == 5 else \
+        os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    scratch = tempfile.mkdtemp(prefix="fontpick-wine-test-")
+    server = Server()
+    try:
+        wine = Wine(server.display)
+    except BaseException:
+        server.close()
+        raise
+    try:
+        failures = check_imports(exe)
+        failures += run_headless_cases(wine, exe, native, demo, source_dir, scratch)
+        try:
+            window_test(wine, exe, native, demo, scratch)
+        except Failure as e:
+            failures += 1
+            print("FAIL window: %s" % e)
+        for args in (["--scale", "2"], ["--scale", "auto"], ["--fullscreen"]):
+            try:
+                scaled_window_test(wine, exe, native, demo, scratch, args)
+            except Failure as e:
+                failures += 1
+                print("FAIL window %s: %s" % (" ".join(args), e))
+    finally:
+        wine.close()
+        server.close()
+        shutil.rmtree(scratch, ignore_errors=True)
+    print("%s" % ("all passed" if failures == 0 else "%d failed" % failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
