@@ -19,16 +19,30 @@
 #define FONTPICK_VERSION "unknown"
 #endif
 
+namespace {
+
+// --help and --version: the text on stdout, and a failure to write it (a full disk, a closed
+// pipe) told in one line with status 1 rather than a silent success.
+int print_text(const char* text, const char* what) {
+  errno = 0;
+  const bool written = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
+  if (written && std::ferror(stdout) == 0) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "fontpick: cannot write the %s: %s\n", what,
+               error != 0 ? std::strerror(error) : "write error");
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   const fp::CommandLine line = fp::parse_command_line(args, std::getenv("FONTPICK_SCALE"));
   switch (line.action) {
     case fp::CommandLine::Action::help:
-      std::fputs(fp::help_text().c_str(), stdout);
-      return 0;
+      return print_text(fp::help_text().c_str(), "help text");
     case fp::CommandLine::Action::version:
-      std::puts("fontpick " FONTPICK_VERSION);
-      return 0;
+      return print_text("fontpick " FONTPICK_VERSION "\n", "version");
     case fp::CommandLine::Action::usage_error:
       std::fprintf(stderr, "fontpick: %s (%.*s)\n", line.error.c_str(),
                    static_cast<int>(fp::usage_line().size()), fp::usage_line().data());

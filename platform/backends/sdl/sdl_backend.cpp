@@ -21,6 +21,7 @@
 #include "platform/backends/sdl/x11_connection.h"
 #include "platform/picture_layout.h"
 #include "platform/presenter.h"
+#include "platform/printable.h"
 #include "platform/runtime.h"
 
 namespace fp {
@@ -192,7 +193,7 @@ class SdlBackend final : public Backend, private PresentTarget {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     end_process_when_display_lost();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      failure_ = "cannot open a window on " + displays_named() + ": " + SDL_GetError();
+      failure_ = "cannot open a window on " + displays_named() + ": " + printable(SDL_GetError());
       return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -225,7 +226,7 @@ class SdlBackend final : public Backend, private PresentTarget {
       SDL_ShowWindow(window_);
     }
     if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
-      failure_ = "cannot open a window on " + displays_named() + ": " + SDL_GetError();
+      failure_ = "cannot open a window on " + displays_named() + ": " + printable(SDL_GetError());
       close_window();
       return false;
     }
@@ -503,6 +504,22 @@ class SdlBackend final : public Backend, private PresentTarget {
 };
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)  // gcc's way of saying it
+#define FONTPICK_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)  // clang's
+#define FONTPICK_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(FONTPICK_LEAK_CHECKED)
+// Under LeakSanitizer, in every program with a window: SDL 2.26 opens a D-Bus connection for
+// its input-method support and never shuts libdbus down. What libdbus keeps until exit is not
+// ours, and only leaks whose stack passes through that library are let through.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+#endif
 
 std::unique_ptr<Backend> make_sdl_backend() {
   return std::make_unique<SdlBackend>();

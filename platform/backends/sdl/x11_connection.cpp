@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cerrno>
 #include <cstdio>
@@ -30,6 +31,43 @@ int display_lost(Display* display) {
   const int length =
       std::snprintf(line, sizeof line, "fontpick: lost the connection to display %s\n",
                     name != nullptr && *name != '\0' ? name : "(unnamed)");
+  if (length > 0) {
+    const auto size = std::min(static_cast<std::size_t>(length), sizeof line - 1);
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, size);
+  }
+  _exit(kDisplayLostStatus);
+}
+
+// The X id of the program's window, for the protocol-error handler (a C callback with no
+// argument of ours; 0 until the window's connection is taken).
+std::atomic<unsigned long> g_window_id{0};
+
+// Harmless: the error does not concern the program's own window and nothing it shows. A focus
+// request loses the race against an unmap or the window manager (BadMatch); a request about
+// another client's window that went away meanwhile (a selection requestor, the window
+// manager's frame) finds it gone. Everything else would leave the window in a state nobody
+// can know, so it ends the program as a lost connection does.
+bool harmless(const XErrorEvent& error) {
+  if (error.request_code == X_SetInputFocus) return true;
+  const unsigned long ours = g_window_id.load();
+  return error.error_code == BadWindow && ours != 0 && error.resourceid != ours;
+}
+
+// Xlib's default handler prints several lines and calls exit(), on whichever thread met the
+// error: there the runtime's destructors would join that very thread and abort.
+int protocol_error(Display* display, XErrorEvent* error) {
+  if (error == nullptr || harmless(*error)) return 0;
+  char text[96] = "";
+  if (display != nullptr) XGetErrorText(display, error->error_code, text, sizeof text);
+  for (char& c : text)
+    if (c != '\0' && (c < 0x20 || c >= 0x7f)) c = '?';  // a locale's database may say anything
+  const char* name = display != nullptr ? DisplayString(display) : nullptr;
+  const bool on_window = error->resourceid == g_window_id.load() && error->resourceid != 0;
+  char line[256];
+  const int length = std::snprintf(
+      line, sizeof line, "fontpick: X error on display %s: %s (request %d%s)\n",
+      name != nullptr && *name != '\0' ? name : "(unnamed)", *text != '\0' ? text : "unknown",
+      static_cast<int>(error->request_code), on_window ? ", on the window" : "");
   if (length > 0) {
     const auto size = std::min(static_cast<std::size_t>(length), sizeof line - 1);
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, size);
@@ -169,6 +207,7 @@ struct X11Connection::Hold {
 
 void end_process_when_display_lost() {
   XSetIOErrorHandler(display_lost);
+  XSetErrorHandler(protocol_error);
 }
 
 X11Connection::X11Connection() = default;
@@ -180,6 +219,7 @@ X11Connection::X11Connection(SDL_Window* window) {
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
   Display* display = info.info.x11.display;
   if (display == nullptr) return;
+  g_window_id.store(info.info.x11.window);
   auto tag = static_cast<XExtData*>(std::calloc(1, sizeof(XExtData)));  // freed by Xlib
   if (tag == nullptr) return;
   hold_ = std::make_unique<Hold>();
