@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/main_loop.h"
 #include "platform/input_recorder.h"
 #include "platform/printable.h"
+#include "platform/record_file.h"
 #include "platform/screen.h"
 
 #ifndef FONTPICK_VERSION
@@ -20,6 +22,28 @@
 #endif
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// Why FILE cannot take a recording, checked before anything starts and without touching the
+// file (it is opened only once the window is open); empty: it can. The script being replayed
+// is refused, which the recording would overwrite before it is read.
+std::string refused_recording(const fs::path& file) {
+  std::error_code error;
+  const char* script = std::getenv("FONTPICK_SCRIPT");
+  if (script != nullptr && *script != '\0') {
+    const fs::path replayed = fs::absolute(script, error);
+    if (!error && (fs::equivalent(file, replayed, error) ||
+                   file.lexically_normal() == replayed.lexically_normal()))
+      return "it is FONTPICK_SCRIPT, the script being replayed";
+  }
+  const fs::file_status status = fs::status(file, error);
+  if (fs::is_directory(status)) return std::strerror(EISDIR);
+  if (fs::exists(status)) return access(file.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
+  const fs::path parent = file.parent_path();
+  if (access(parent.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return "";
+}
 
 // --help and --version: the text on stdout, and a failure to write it (a full disk, a closed
 // pipe) told in one line with status 1 rather than a silent success.
@@ -70,23 +94,22 @@ int main(int argc, char** argv) {
                  fp::printable(line.directory).c_str(), std::strerror(errno));
     return 2;
   }
-  std::FILE* record = nullptr;
+  std::unique_ptr<fp::RecordFile> record;
   if (!record_path.empty()) {
-    record = std::fopen(record_path.c_str(), "w");
-    if (record == nullptr) {
+    if (const std::string why = refused_recording(record_path); !why.empty()) {
       std::fprintf(stderr, "fontpick: cannot write %s: %s\n",
-                   fp::printable(line.record_file).c_str(), std::strerror(errno));
+                   fp::printable(line.record_file).c_str(), why.c_str());
       return 2;
     }
+    record = std::make_unique<fp::RecordFile>(record_path);
   }
   fp::set_display_options({line.scale_auto ? 0 : line.scale, line.fullscreen});
-  fp::record_input(record);
+  fp::record_input(record.get());
   int status = fp::run_program();
   if (record != nullptr) {
-    const bool written = std::ferror(record) == 0;
-    if (std::fclose(record) != 0 || !written) {
-      std::fprintf(stderr, "fontpick: the recording %s is incomplete: writing it failed\n",
-                   fp::printable(line.record_file).c_str());
+    if (std::string why; !record->finish(why)) {
+      std::fprintf(stderr, "fontpick: the recording %s is incomplete: %s\n",
+                   fp::printable(line.record_file).c_str(), fp::printable(why).c_str());
       status = 1;
     }
   }

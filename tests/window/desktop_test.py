@@ -61,6 +61,42 @@ def scenario_destroyed_window(s):
         raise Failure("console output %r, expected one line telling of the X error" % out)
 
 
+# --- --record into a pipe whose reader stopped -----------------------------------------------
+def record_stalled(binary, demo_dir):
+    """The reader of the recording reads nothing: the window goes on, Esc ends the program at
+    once, and the recording is told incomplete in one line with status 1."""
+    import array
+    import fcntl
+    import termios
+    fifo_dir = tempfile.mkdtemp(prefix="fontpick-fifo-")
+    fifo = os.path.join(fifo_dir, "rec.fifo")
+    os.mkfifo(fifo)
+    reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)  # open, and never read
+    try:
+        fcntl.fcntl(reader, 1031, 4096)  # F_SETPIPE_SZ: a small pipe fills in a moment
+        with Session(binary, demo_dir, args=["--record", fifo]) as s:
+            for round_ in range(4):
+                moves = []
+                for i in range(300):
+                    moves += ["mousemove", "--window", str(s.window.id),
+                              str(100 + (i * 7 + round_) % 400), str(100 + (i * 13) % 300)]
+                s.xdotool(*moves)
+            s.move(10, 10)
+            s.expect_pixels("button 1 lit with the recording stalled", toolbar_state(True, False))
+            waiting = array.array("i", [0])
+            fcntl.ioctl(reader, termios.FIONREAD, waiting)
+            if waiting[0] < 4096:  # not read: the scenario would prove nothing
+                raise Failure("the pipe never filled: %d bytes in it" % waiting[0])
+            s.key("Escape")
+            expect_exit(s, 1, "Esc with the recording stalled")
+            out = s.console_output().decode("latin-1")
+            if out.count("\n") != 1 or "is incomplete" not in out:
+                raise Failure("console output %r, expected one line: incomplete" % out)
+    finally:
+        os.close(reader)
+        shutil.rmtree(fifo_dir, ignore_errors=True)
+
+
 # --- messages and options -------------------------------------------------------------------
 def messages(binary, demo_dir):
     """SDL's error text escaped; FONTPICK_SCALE only a default; --help into a full device."""
@@ -99,7 +135,8 @@ SCENARIOS = {
     "destroyed_window": scenario_destroyed_window,
 }
 SETTINGS = {}
-SERVERLESS = {"messages": messages}
+# Scenarios that set up their own servers.
+SERVERLESS = {"messages": messages, "record_stalled": record_stalled}
 
 
 def main():
