@@ -43,6 +43,131 @@ def one_line(run, status, part):
     return err
 
 
+# --- under a window manager ---------------------------------------------------------------
+class WmSession(Session):
+    """A Session whose X server runs openbox before the program starts."""
+
+    def start_server(self):
+        if shutil.which("openbox") is None:
+            skip("openbox is not installed (apt-get install openbox)")
+        super().start_server()
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        self.others.append(wm)
+        # Running once it names itself on the root window.
+        dpy = display.Display(self.env["DISPLAY"])
+        try:
+            check = dpy.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            wait_for("openbox", lambda: dpy.screen().root.get_full_property(
+                check, X.AnyPropertyType) is not None)
+        finally:
+            dpy.close()
+
+    def frame(self):
+        """The client's place on the screen and the frame's left, right, top, bottom."""
+        geometry = self.window.get_geometry()
+        origin = self.window.translate_coords(self.dpy.screen().root, 0, 0)
+        extents = self.window.get_full_property(self.dpy.intern_atom("_NET_FRAME_EXTENTS"),
+                                                X.AnyPropertyType)
+        left, right, top, bottom = extents.value if extents else (0, 0, 0, 0)
+        return (-origin.x, -origin.y, geometry.width, geometry.height), (left, right, top,
+                                                                          bottom)
+
+    def activate(self):
+        # openbox swallows the first click on a window without the focus.
+        self.xdotool("windowactivate", "--sync", str(self.window.id))
+
+
+def expect_framed_on_screen(s, what):
+    """The window and its frame lie on the screen, the frame's top-left on it above all."""
+    def settled():
+        (x, y, w, h), (left, right, top, bottom) = s.frame()
+        return (top > 0 and x - left >= 0 and y - top >= 0 and x + w + right <= s.screen_w and
+                y + h + bottom <= s.screen_h)
+    try:
+        wait_for(what, settled, timeout=3)
+    except Failure:
+        raise Failure("%s: client and frame %s on a %dx%d screen" %
+                      (what, s.frame(), s.screen_w, s.screen_h))
+
+
+def wm_auto(binary, demo_dir):
+    """--scale auto counts openbox's frame: the largest factor whose framed window fits."""
+    for screen, n in (((1280, 960), 1), ((1920, 1500), 2), ((5120, 3840), 7)):
+        with WmSession(binary, demo_dir, args=["--scale", "auto"], screen=screen) as s:
+            expect_framed_on_screen(s, "--scale auto on %dx%d" % screen)
+            (x, y, w, h), _ = s.frame()
+            if (w, h) != (640 * n, 480 * n):
+                raise Failure("--scale auto on %dx%d: client %dx%d, expected factor %d" %
+                              (screen + (w, h, n)))
+            s.activate()
+            s.move(10 * n, 10 * n)
+            s.expect_pixels("button 1 lit", {(n, n): CYAN})
+            expect_exit_status_zero(s)
+
+
+def wm_placement(binary, demo_dir):
+    """A window larger than the screen keeps its top-left, and so the toolbar, on the screen."""
+    for args, screen in (([], (600, 400)), (["--scale", "3"], (1920, 1080))):
+        n = int(args[1]) if args else 1
+        with WmSession(binary, demo_dir, args=args, screen=screen) as s:
+            what = "%s on %dx%d" % (" ".join(args) or "no options", screen[0], screen[1])
+
+            def top_left_on_screen():
+                (x, y, w, h), (left, right, top, bottom) = s.frame()
+                return top > 0 and x - left >= 0 and y - top >= 0
+            try:
+                wait_for(what, top_left_on_screen, timeout=3)
+            except Failure:
+                raise Failure("%s: client and frame %s" % (what, s.frame()))
+            s.activate()
+            s.click(10 * n, 10 * n)
+            s.expect_pixels(what + ": the dialog opened from the toolbar",
+                            {(19 * n, 59 * n): GREY})
+            s.key("Escape")
+            s.expect_pixels(what + ": the dialog closed", {(19 * n, 59 * n): BLACK})
+            expect_exit_status_zero(s)
+
+
+def wm_resize(binary, demo_dir):
+    """--scale 2 made smaller, then maximised: the largest factor that fits (at most 2),
+    centred on black, the pointer read through the same layout."""
+    from xvfb_test import MAIN_SCRIPT, expect_window_is_one_of, scaled_picture
+    if shutil.which("wmctrl") is None:
+        skip("wmctrl is not installed (apt-get install wmctrl)")
+    with WmSession(binary, demo_dir, args=["--scale", "2"], screen=(1600, 1200)) as s:
+        main, = s.headless_frames(MAIN_SCRIPT, ["main.png"])
+        s.activate()
+
+        def check(what, expected_n):
+            (x, y, w, h), _ = s.frame()
+            n = min(w // 640, h // 480, 2)
+            if n != expected_n:
+                raise Failure("%s: client %dx%d gives factor %d, expected %d" %
+                              (what, w, h, n, expected_n))
+            left, top = (w - 640 * n) // 2, (h - 480 * n) // 2
+            button1 = (left + n, top + n)
+            s.move(left + 10 * n, top + 10 * n)
+            s.expect_pixels(what + ": button 1 lit", {button1: CYAN})
+            for bx, by in ((left - 1, top + 10 * n), (left + 10 * n, top - 1)):
+                if bx >= 0 and by >= 0:
+                    s.move(bx, by)
+                    s.expect_pixels(what + ": nothing lit on the border", {button1: BLACK})
+            s.move(left + 10 * n + n - 1, top + 10 * n + n - 1)
+            expect_window_is_one_of(s, what, [scaled_picture(main, n, left, top, w, h)])
+
+        s.xdotool("windowsize", str(s.window.id), "1000", "700")
+        wait_for("the smaller size", lambda: s.frame()[0][2:] == (1000, 700), timeout=3)
+        check("resized to 1000x700", 1)
+        subprocess.run(["wmctrl", "-i", "-r", str(s.window.id), "-b",
+                        "add,maximized_vert,maximized_horz"], env=s.env, check=True,
+                       timeout=10)
+        wait_for("the maximised size", lambda: s.frame()[0][2] > 1500, timeout=3)
+        check("maximised", 2)
+        expect_exit_status_zero(s)
+
+
 # --- X protocol errors ----------------------------------------------------------------------
 def scenario_destroyed_window(s):
     """Another client destroys the window: one line, status 1, not an abort."""
@@ -75,18 +200,20 @@ def record_stalled(binary, demo_dir):
     try:
         fcntl.fcntl(reader, 1031, 4096)  # F_SETPIPE_SZ: a small pipe fills in a moment
         with Session(binary, demo_dir, args=["--record", fifo]) as s:
-            for round_ in range(4):
+            waiting = array.array("i", [0])
+            for round_ in range(40):  # until the pipe is full: each delivery writes a line
+                fcntl.ioctl(reader, termios.FIONREAD, waiting)
+                if waiting[0] >= 4096:
+                    break
                 moves = []
                 for i in range(300):
                     moves += ["mousemove", "--window", str(s.window.id),
                               str(100 + (i * 7 + round_) % 400), str(100 + (i * 13) % 300)]
                 s.xdotool(*moves)
-            s.move(10, 10)
-            s.expect_pixels("button 1 lit with the recording stalled", toolbar_state(True, False))
-            waiting = array.array("i", [0])
-            fcntl.ioctl(reader, termios.FIONREAD, waiting)
             if waiting[0] < 4096:  # not read: the scenario would prove nothing
                 raise Failure("the pipe never filled: %d bytes in it" % waiting[0])
+            s.move(10, 10)
+            s.expect_pixels("button 1 lit with the recording stalled", toolbar_state(True, False))
             s.key("Escape")
             expect_exit(s, 1, "Esc with the recording stalled")
             out = s.console_output().decode("latin-1")
@@ -136,7 +263,8 @@ SCENARIOS = {
 }
 SETTINGS = {}
 # Scenarios that set up their own servers.
-SERVERLESS = {"messages": messages, "record_stalled": record_stalled}
+SERVERLESS = {"messages": messages, "record_stalled": record_stalled, "wm_auto": wm_auto,
+              "wm_placement": wm_placement, "wm_resize": wm_resize}
 
 
 def main():

@@ -38,6 +38,9 @@ constexpr std::size_t kMaxXEventsPerStep = kMaxEventsPerStep / 2;
 // SDL's x11 driver finishes some work a while after the event that started it (a focus change
 // takes effect 200 ms later), on a later pump: for this long after input, every step pumps.
 constexpr std::chrono::milliseconds kPumpAfterInput{1000};
+// How long start-up waits for a window manager to tell the size of the frame it puts around
+// the window (openbox: a few milliseconds).
+constexpr std::chrono::milliseconds kFrameWait{500};
 
 void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
@@ -209,7 +212,8 @@ class SdlBackend final : public Backend, private PresentTarget {
     if (scaled_) {
       // Hidden until it has its final size; a high-density drawable so that a factor counts
       // the display's own pixels.
-      flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+      // Resizable: maximised or resized, the picture letterboxes at the factor that fits.
+      flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
       if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     SDL_Rect place{SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, rt.width, rt.height};
@@ -225,6 +229,7 @@ class SdlBackend final : public Backend, private PresentTarget {
       size_scaled_window(rt.width, rt.height, options);
       SDL_ShowWindow(window_);
     }
+    if (window_ != nullptr && !options.fullscreen) fit_to_frame(rt.width, rt.height, options);
     if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
       failure_ = "cannot open a window on " + displays_named() + ": " + printable(SDL_GetError());
       close_window();
@@ -253,27 +258,82 @@ class SdlBackend final : public Backend, private PresentTarget {
   // read: it asks toolkits to draw larger, but X11 coordinates are already device pixels, so
   // the factor that fits them is the largest the screen can show whatever the resource says.
   void size_scaled_window(std::int32_t width, std::int32_t height, const DisplayOptions& options) {
-    const std::int32_t density = pixel_density();
-    if (options.fullscreen) {
-      most_scale_ = options.scale > 1 ? options.scale : kMaxPictureScale;
-      return;  // the display's size is the window's; the layout follows the surface
-    }
-    std::int32_t scale = options.scale;
-    if (scale < 1) {
-      SDL_Rect usable{0, 0, 0, 0};
-      const int opened_on = SDL_GetWindowDisplayIndex(window_);
-      if (opened_on < 0 || SDL_GetDisplayUsableBounds(opened_on, &usable) != 0)
-        usable = {0, 0, 0, 0};
-      scale = std::max(fitting_scale(width, height, usable.w * density, usable.h * density), 1);
-    }
-    most_scale_ = std::clamp(scale, 1, kMaxPictureScale);
-    // Rounded up: with an odd factor on a density of 2 a half point would be lost otherwise.
-    SDL_SetWindowSize(window_, (width * most_scale_ + density - 1) / density,
-                      (height * most_scale_ + density - 1) / density);
+    // The largest factor shown when the window is resized or maximised, as in full screen.
+    most_scale_ = options.scale > 1 ? options.scale : kMaxPictureScale;
+    if (options.fullscreen) return;  // the display's size is the window's; the layout follows
+    size_for_room(width, height, options, 0, 0);
+    const std::int32_t density = pixel_density();  // no smaller than the picture at 1x
+    SDL_SetWindowMinimumSize(window_, (width + density - 1) / density,
+                             (height + density - 1) / density);
     // Placed for the 1x size, the larger window would reach past the display's edge.
     const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                           SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  }
+
+  // The usable area of the display the window is on, in window coordinates; empty if unknown.
+  SDL_Rect usable_area() const {
+    SDL_Rect usable{0, 0, 0, 0};
+    const int on = SDL_GetWindowDisplayIndex(window_);
+    if (on < 0 || SDL_GetDisplayUsableBounds(on, &usable) != 0) usable = {0, 0, 0, 0};
+    return usable;
+  }
+
+  // Sizes the scaled window for its factor: the given one, or with auto the largest whose
+  // window and frame (frame_w x frame_h more) fit the usable area. Says whether the size
+  // changed.
+  bool size_for_room(std::int32_t width, std::int32_t height, const DisplayOptions& options,
+                     int frame_w, int frame_h) {
+    const std::int32_t density = pixel_density();
+    std::int32_t scale = options.scale;
+    if (scale < 1) {
+      const SDL_Rect usable = usable_area();
+      scale = std::max(fitting_scale(width, height, (usable.w - frame_w) * density,
+                                     (usable.h - frame_h) * density),
+                       1);
+    }
+    scale = std::clamp(scale, 1, kMaxPictureScale);
+    // Rounded up: with an odd factor on a density of 2 a half point would be lost otherwise.
+    const int w = (width * scale + density - 1) / density;
+    const int h = (height * scale + density - 1) / density;
+    int now_w = 0, now_h = 0;
+    SDL_GetWindowSize(window_, &now_w, &now_h);
+    if (now_w == w && now_h == h) return false;
+    SDL_SetWindowSize(window_, w, h);
+    return true;
+  }
+
+  // Once the window is shown a window manager's frame is known: a factor chosen with auto is
+  // chosen again for the room the frame leaves, and the frame's top-left is kept on the usable
+  // area, where the toolbar can be reached (a window larger than the screen would otherwise be
+  // centred off its top-left). A scaled window is centred in the room when it fits.
+  void fit_to_frame(std::int32_t width, std::int32_t height, const DisplayOptions& options) {
+    if (!window_manager_running(window_)) return;  // no frame, and the window stays at (0, 0)
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const auto deadline = Clock::now() + kFrameWait;
+    // The frame's size comes in a property the manager sets after the window is mapped.
+    do {
+      SDL_PumpEvents();
+      if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) break;
+      if (top + left + bottom + right > 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (Clock::now() < deadline);
+    if (scaled_ && options.scale < 1 &&
+        size_for_room(width, height, options, left + right, top + bottom))
+      SDL_PumpEvents();
+    const SDL_Rect usable = usable_area();
+    if (usable.w <= 0 || usable.h <= 0) return;
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowPosition(window_, &x, &y);
+    int want_x = x, want_y = y;
+    if (scaled_) {
+      want_x = usable.x + left + std::max(0, (usable.w - left - right - w) / 2);
+      want_y = usable.y + top + std::max(0, (usable.h - top - bottom - h) / 2);
+    }
+    want_x = std::max(want_x, usable.x + left);
+    want_y = std::max(want_y, usable.y + top);
+    if (want_x != x || want_y != y) SDL_SetWindowPosition(window_, want_x, want_y);
   }
 
   // Places the picture in a (new) window surface. The plain window keeps the picture at the

@@ -15,6 +15,7 @@
 // Last: SDL_syswm.h brings Xlib.h, and Xlibint.h (for the wire-to-event hook) defines min and
 // max as macros.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlibint.h>
 #undef min
 #undef max
@@ -208,6 +209,28 @@ struct X11Connection::Hold {
 void end_process_when_display_lost() {
   XSetIOErrorHandler(display_lost);
   XSetErrorHandler(protocol_error);
+}
+
+bool window_manager_running(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+      info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
+    return false;
+  Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) == Success &&
+      type == XA_WINDOW && format == 32 && count == 1;
+  if (data != nullptr) XFree(data);
+  return found;
 }
 
 X11Connection::X11Connection() = default;

@@ -20,6 +20,11 @@ namespace fp {
 void end_process_when_display_lost();
 inline constexpr int kDisplayLostStatus = 1;
 
+// Whether a window manager runs on the window's X display (one that says so on the root window,
+// as every current one does): only then will a frame appear around the window. False when the
+// window is not on SDL's x11 driver.
+bool window_manager_running(SDL_Window* window);
+
 class X11Connection {
  public:
   X11Connection();
