@@ -168,6 +168,98 @@ def wm_resize(binary, demo_dir):
         expect_exit_status_zero(s)
 
 
+# --- a Wayland compositor at output scale 2 --------------------------------------------------
+def wayland_scale3(binary, demo_dir):
+    """weston (its x11 back-end in a private Xvfb) at output scale 2: --scale 3 shows each
+    screen pixel as 3 x 3 device pixels, and the pointer, which comes in points, hits the
+    screen pixel under it."""
+    from xvfb_test import MAIN_SCRIPT, expect_window_is_one_of, first_difference, scaled_picture
+    if shutil.which("weston") is None:
+        skip("weston is not installed (apt-get install weston)")
+    runtime_dir = tempfile.mkdtemp(prefix="fontpick-xdg-")
+    weston = app = None
+    # The Session gives the X server, the working directory and the headless run; the program
+    # itself is started here, on Wayland.
+    s = Session(binary, demo_dir, screen=(2600, 2100))
+    try:
+        s.start_server()
+        s.workdir = tempfile.mkdtemp(prefix="fontpick-wayland-")
+        shutil.copy(os.path.join(s.demo_dir, "font16"), s.workdir)
+        shutil.copytree(os.path.join(s.demo_dir, "fonts"), os.path.join(s.workdir, "fonts"))
+        main, = s.headless_frames(MAIN_SCRIPT, ["main.png"])
+        unlit, = s.headless_frames("at 100 capture unlit.png\nat 200 key 1b\n", ["unlit.png"])
+        # No panel: it lies over the windows' top rows, half transparent.
+        config = os.path.join(runtime_dir, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[core]\nidle-time=0\n[shell]\npanel-position=none\n")
+        weston = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--scale=2", "--width=1280",
+             "--height=1040", "--socket=fontpick-wl", "--idle-time=0", "--config=" + config],
+            env=dict(s.env, XDG_RUNTIME_DIR=runtime_dir), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        s.others.append(weston)
+        wait_for("weston's socket",
+                 lambda: os.path.exists(os.path.join(runtime_dir, "fontpick-wl")), timeout=10)
+        s.dpy = display.Display(s.env["DISPLAY"])
+
+        def weston_window():
+            net_name = s.dpy.intern_atom("_NET_WM_NAME")
+            for child in s.dpy.screen().root.query_tree().children:
+                name = child.get_full_property(net_name, X.AnyPropertyType)
+                if name is not None and bytes(name.value).startswith(b"Weston Compositor"):
+                    return child
+            return None
+        s.window = wait_for("weston's window", weston_window)
+        s.xdotool("mousemove", "2500", "2000")  # weston draws its pointer: off the window
+        env = {k: v for k, v in s.env.items() if k != "DISPLAY"}
+        env.update(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="fontpick-wl",
+                   XDG_RUNTIME_DIR=runtime_dir)
+        s.stdout = open(os.path.join(s.workdir, ".stdout"), "w+b")
+        s.stderr = open(os.path.join(s.workdir, ".stderr"), "w+b")
+        app = s.app = subprocess.Popen([s.binary, "--scale", "3"], cwd=s.workdir, env=env,
+                                       stdin=subprocess.DEVNULL, stdout=s.stdout,
+                                       stderr=s.stderr)
+
+        def placed():
+            """Where the unlit picture's row 10 (its captions) lies at factor 3, if anywhere."""
+            wanted = unlit3[30]
+            for y, row in enumerate(s.window_rgb()):
+                x = row.find(wanted)
+                while x >= 0 and x % 3:
+                    x = row.find(wanted, x + 1)
+                if x >= 0:
+                    return x // 3, y - 30
+            return None
+        unlit3 = scaled_picture(unlit, 3)
+        x0, y0 = wait_for("the captions at factor 3 on weston's output", placed, timeout=10)
+
+        def shown(picture):
+            rows = s.window_rgb()
+            seen = [row[3 * x0:3 * (x0 + 1920)] for row in rows[y0:y0 + 1440]]
+            return first_difference(seen, picture)
+        try:
+            wait_for("the picture at 3 device pixels a screen pixel", lambda: shown(unlit3) is None)
+        except Failure:
+            raise Failure("the window at (%d, %d) differs from the 1x frame at factor 3, first "
+                          "at %s" % (x0, y0, shown(unlit3)))
+        # The pointer comes in points, 2 device pixels each; weston draws its sprite there, so
+        # only the buttons' fills are looked at from here on.
+        s.xdotool("mousemove", str(x0 + 71 * 3 + 2), str(y0 + 10 * 3))
+        s.expect_pixels("button 1 lit at device column 71 x 3 + 2",
+                        {(x0 + 3, y0 + 3): CYAN, (x0 + 75 * 3, y0 + 3): BLACK})
+        # Button 2 from screen column 72: device column 216, point 108.
+        s.xdotool("mousemove", str(x0 + 72 * 3), str(y0 + 10 * 3))
+        s.expect_pixels("button 2 lit at device column 72 x 3",
+                        {(x0 + 3, y0 + 3): BLACK, (x0 + 75 * 3, y0 + 3): CYAN})
+        s.xdotool("key", "Escape")
+        expect_exit(s, 0, "Esc on the main screen")
+    finally:
+        if app is None:
+            s.app = None
+        s.__exit__(None, None, None)
+        shutil.rmtree(runtime_dir, ignore_errors=True)
+
+
 # --- X protocol errors ----------------------------------------------------------------------
 def scenario_destroyed_window(s):
     """Another client destroys the window: one line, status 1, not an abort."""
@@ -264,7 +356,8 @@ SCENARIOS = {
 SETTINGS = {}
 # Scenarios that set up their own servers.
 SERVERLESS = {"messages": messages, "record_stalled": record_stalled, "wm_auto": wm_auto,
-              "wm_placement": wm_placement, "wm_resize": wm_resize}
+              "wm_placement": wm_placement, "wm_resize": wm_resize,
+              "wayland_scale3": wayland_scale3}
 
 
 def main():

@@ -230,7 +230,8 @@ class SdlBackend final : public Backend, private PresentTarget {
       SDL_ShowWindow(window_);
     }
     if (window_ != nullptr && !options.fullscreen) fit_to_frame(rt.width, rt.height, options);
-    if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+    if (window_ != nullptr && scaled_ && pixel_density() > 1) open_renderer();
+    if (window_ == nullptr || drawing_surface() == nullptr) {
       failure_ = "cannot open a window on " + displays_named() + ": " + printable(SDL_GetError());
       close_window();
       return false;
@@ -358,7 +359,68 @@ class SdlBackend final : public Backend, private PresentTarget {
     }
   }
 
+  // A high-density drawable (Wayland's buffer scale): SDL's window surface there is sized in
+  // window coordinates, so a factor would count them rather than device pixels. The picture is
+  // drawn instead into a surface of the drawable's own size and sent through a renderer's
+  // texture of that size, so that N means N device pixels. Where the drawable equals the
+  // window the window surface stays: it sends only the changed rows at a fraction of the cost.
+  void open_renderer() {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    int out_w = 0, out_h = 0;
+    if (renderer_ != nullptr && SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) == 0 &&
+        out_w > w)
+      return;
+    // A renderer that draws in window coordinates too (the software one) gains nothing.
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+
+  void close_renderer() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    texture_ = nullptr;
+    staging_ = nullptr;
+    renderer_ = nullptr;
+  }
+
+  // Where the picture is drawn: the window surface, or with a renderer the surface of the
+  // drawable's size whose changed rows go into its texture. A new one after a size change.
+  SDL_Surface* drawing_surface() {
+    if (renderer_ == nullptr) return SDL_GetWindowSurface(window_);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+    if (staging_ != nullptr && staging_->w == w && staging_->h == h) return staging_;
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    // XRGB8888 on both sides: the texture takes the rows without converting them.
+    staging_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (staging_ != nullptr && texture_ != nullptr) return staging_;
+    close_renderer();
+    return nullptr;
+  }
+
+  // Sends the rectangles of the drawing surface to the display.
+  void send_rects(SDL_Surface& surface) {
+    if (renderer_ == nullptr) {
+      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+      return;
+    }
+    const auto* pixels = static_cast<const std::uint8_t*>(surface.pixels);
+    for (const SDL_Rect& r : rects_)
+      SDL_UpdateTexture(texture_, &r, pixels + std::ptrdiff_t{r.y} * surface.pitch + r.x * 4,
+                        surface.pitch);
+    // A presented back buffer keeps nothing: the whole texture goes into every frame.
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
   void close_window() {
+    close_renderer();
     x11_ = X11Connection();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -369,7 +431,7 @@ class SdlBackend final : public Backend, private PresentTarget {
 
   // Hands out the window surface's rows when the step can convert straight into them.
   DirectRows direct_rows(std::int32_t width, std::int32_t height) override {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = drawing_surface();
     if (surface == nullptr) return {};
     if (surface != surface_) lay_out(*surface);
     DirectRows rows = surface_rows(*surface, width, height, layout_);
@@ -383,7 +445,7 @@ class SdlBackend final : public Backend, private PresentTarget {
   // Copies the changed rows into the window surface (unless the step converted into it) and
   // sends only those rows to the display.
   void show_rows(const std::uint32_t* rgb, std::span<const RowSpan> changed) override {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = drawing_surface();
     if (surface == nullptr) return;
     if (rgb == nullptr) {
       span_rects(changed, presenter_.width(), rects_, layout_);
@@ -403,7 +465,7 @@ class SdlBackend final : public Backend, private PresentTarget {
       rects_.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
     }
     if (!rects_.empty()) {
-      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+      send_rects(*surface);
       touched_ = true;
     }
   }
@@ -541,6 +603,10 @@ class SdlBackend final : public Backend, private PresentTarget {
   // Everything below belongs to the presentation thread.
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the surface last drawn into
+  // Only on a high-density drawable: the renderer, its texture and the surface behind it.
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* staging_ = nullptr;
   Presenter presenter_;
   bool scaled_ = false;          // a factor or full screen was asked for
   std::int32_t most_scale_ = 1;  // the factor asked for, or the largest allowed
