@@ -316,6 +316,55 @@ def record_stalled(binary, demo_dir):
         shutil.rmtree(fifo_dir, ignore_errors=True)
 
 
+# --- a flood of pointer motion ------------------------------------------------------------
+def flood(s, seconds, keys=False):
+    """Pointer motions over the work area through XTEST for seconds, as fast as they go; with
+    keys, each followed by a press and release of "a" (which the main screen ignores)."""
+    from Xlib.ext import xtest
+    sender = display.Display(s.env["DISPLAY"])
+    try:
+        a = sender.keysym_to_keycode(ord("a"))
+        origin = s.window.translate_coords(sender.screen().root, 0, 0)
+        x0, y0 = -origin.x, -origin.y
+        sent = 0
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            for i in range(500):
+                xtest.fake_input(sender, X.MotionNotify, x=x0 + 200 + (sent + i) % 300,
+                                 y=y0 + 200 + (sent + i) % 211)
+                if keys:
+                    xtest.fake_input(sender, X.KeyPress, a)
+                    xtest.fake_input(sender, X.KeyRelease, a)
+            sent += 1500 if keys else 500
+            sender.flush()
+        sender.sync()
+        return sent
+    finally:
+        sender.close()
+
+
+def scenario_flood_then_esc(s):
+    """An Esc right after a second of motion flood is seen: the program ends."""
+    s.move(300, 300)
+    sent = flood(s, 1.0, keys=True)
+    s.key("Escape")
+    expect_exit(s, 0, "Esc right after %d motions in 1 s" % sent)
+
+
+def scenario_flood_then_click(s):
+    """A click half a second after a flood of motion opens the dialog, and the last motion
+    is where the pointer reads."""
+    s.move(300, 300)
+    flood(s, 1.0, keys=True)
+    time.sleep(0.5)
+    s.click(10, 10)
+    s.expect_pixels("the dialog opened by the click after the flood", {(19, 59): GREY},
+                    timeout=10)
+    s.key("Escape")
+    s.expect_pixels("the dialog closed", {(19, 59): BLACK}, timeout=10)
+    expect_exit_status_zero(s)
+
+
 # --- messages and options -------------------------------------------------------------------
 def messages(binary, demo_dir):
     """SDL's error text escaped; FONTPICK_SCALE only a default; --help into a full device."""
@@ -350,8 +399,42 @@ def messages(binary, demo_dir):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
+def rss_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+# What the program may grow by through floods: its hold of X events (about 3 MB of motion,
+# 12 MB of keys), SDL's queue (about 4 MB) and what the allocator keeps of them.
+FLOOD_GROWTH_KIB = 64 * 1024
+
+
+def scenario_flood_memory(s):
+    """Floods of motion, and of motion with keys, leave the program's memory bounded."""
+    s.move(300, 300)
+    before = rss_kib(s.app.pid)
+    seen = []
+    for i in range(3):
+        sent = flood(s, 2.0, keys=i == 1)
+        seen.append("%d events: %d KiB" % (sent, rss_kib(s.app.pid)))
+    s.move(10, 10)
+    s.expect_pixels("button 1 lit after the floods", toolbar_state(True, False), timeout=20)
+    after = rss_kib(s.app.pid)
+    print("resident: %d KiB before, then %s" % (before, ", ".join(seen)))
+    if after - before > FLOOD_GROWTH_KIB:
+        raise Failure("the floods grew the program from %d to %d KiB (%s)" %
+                      (before, after, ", ".join(seen)))
+    expect_exit_status_zero(s)
+
+
 SCENARIOS = {
+    "flood_memory": scenario_flood_memory,
     "destroyed_window": scenario_destroyed_window,
+    "flood_then_esc": scenario_flood_then_esc,
+    "flood_then_click": scenario_flood_then_click,
 }
 SETTINGS = {}
 # Scenarios that set up their own servers.

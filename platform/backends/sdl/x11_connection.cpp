@@ -17,6 +17,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlibint.h>
+#include <X11/extensions/XInput2.h>
 #undef min
 #undef max
 
@@ -77,13 +78,29 @@ int protocol_error(Display* display, XErrorEvent* error) {
 }
 
 using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+// SDL asks for XInput 2's raw events on the root window, which it takes only for relative
+// pointer motion, never used here. The server sends one beside each core motion, button and
+// key, past the hold, and Xlib allocates each in its queue: a flood of motion grew the program
+// by 100 MB of them. Asking for none of them on the master devices stops them at the server.
+void stop_raw_events(Display* display) {
+  int opcode = 0, first_event = 0, first_error = 0;
+  if (!XQueryExtension(display, "XInputExtension", &opcode, &first_event, &first_error)) return;
+  unsigned char none[XIMaskLen(XI_LASTEVENT)] = {};
+  XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof none), none};
+  XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+}
 
 // The input events that are held back beyond a step's allowance: KeyPress .. KeymapNotify.
 constexpr int kFirstHeld = KeyPress;
 constexpr int kLastHeld = KeymapNotify;
-// Held events kept one by one; beyond this, what they leave (the pointer's last position, the
-// keys and buttons up or down) rather than every event. About 3 MB of XEvent.
+// Held events kept one by one; beyond this a motion replaces the motion just before it and an
+// enter or focus event cancels its opposite, while presses, releases and keys are all kept.
+// About 3 MB of XEvent.
 constexpr std::size_t kHoldCap = 16384;
+// Beyond this many (about 12 MB) a key or button press is dropped together with its release,
+// so that nothing stays down: a flood of keys no person makes. The program would see only the
+// newest 15 keys of it anyway.
+constexpr std::size_t kHoldLimit = 4 * kHoldCap;
 // Tags the hold on the display's extension list, where the hook finds it again.
 constexpr int kHoldTag = -0x66706b;
 
@@ -159,15 +176,16 @@ struct X11Connection::Hold {
       held.push_back(event);
       return;
     }
-    // Beyond the cap the state is kept: a press is dropped with its release, a motion replaces
-    // the motion before it, an enter or focus event cancels the opposite one before it.
+    // Beyond the cap the state is kept: a motion replaces the motion before it, an enter or
+    // focus event cancels the opposite one before it; presses and releases are kept up to
+    // the limit, and past it a press is dropped with its release.
     XEvent& last = held.back();
     switch (event.type) {
       case KeyPress:
-        dropped_keys.set(event.xkey.keycode & 0xff);
-        return;
       case ButtonPress:
-        dropped_buttons.set(event.xbutton.button & 0xff);
+        if (held.size() < kHoldLimit) break;
+        if (event.type == KeyPress) dropped_keys.set(event.xkey.keycode & 0xff);
+        if (event.type == ButtonPress) dropped_buttons.set(event.xbutton.button & 0xff);
         return;
       case MotionNotify:
       case KeymapNotify:
@@ -192,7 +210,13 @@ struct X11Connection::Hold {
       default:
         break;  // a release of a key or button pressed before: it must get through
     }
-    // Only kinds that keep alternating get this far; past twice the cap they are dropped.
+    if (event.type == KeyPress || event.type == KeyRelease || event.type == ButtonPress ||
+        event.type == ButtonRelease) {
+      held.push_back(event);
+      return;
+    }
+    // Only crossing and focus kinds that keep alternating get this far; past twice the cap
+    // they are dropped.
     if (held.size() < 2 * kHoldCap) held.push_back(event);
   }
 
@@ -257,6 +281,7 @@ X11Connection::X11Connection(SDL_Window* window) {
   XAddToExtensionList(XEHeadOfExtensionList(object), tag);
   for (int type = kFirstHeld; type <= kLastHeld; ++type)
     hold_->original[static_cast<std::size_t>(type)] = XESetWireToEvent(display, type, &Hold::take);
+  stop_raw_events(display);
 }
 
 X11Connection::~X11Connection() {
