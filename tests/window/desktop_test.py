@@ -260,6 +260,21 @@ def wayland_scale3(binary, demo_dir):
         shutil.rmtree(runtime_dir, ignore_errors=True)
 
 
+# --- a screen smaller than the picture ----------------------------------------------------
+def scenario_fullscreen_small(s):
+    """--fullscreen on 600 x 400: the picture at factor 1 from its top-left corner, cut."""
+    from xvfb_test import MAIN_SCRIPT, expect_window_is_one_of
+    main, = s.headless_frames(MAIN_SCRIPT, ["main.png"])
+    geometry = s.window.get_geometry()
+    if (geometry.width, geometry.height) != (600, 400):
+        raise Failure("window %dx%d, expected the whole 600x400 screen" %
+                      (geometry.width, geometry.height))
+    s.move(10, 10)
+    expect_window_is_one_of(s, "the picture's top-left 600 x 400",
+                            [[row[:3 * 600] for row in main[:400]]])
+    expect_exit_status_zero(s)
+
+
 # --- X protocol errors ----------------------------------------------------------------------
 def scenario_destroyed_window(s):
     """Another client destroys the window: one line, status 1, not an abort."""
@@ -434,9 +449,10 @@ SCENARIOS = {
     "flood_memory": scenario_flood_memory,
     "destroyed_window": scenario_destroyed_window,
     "flood_then_esc": scenario_flood_then_esc,
+    "fullscreen_small": scenario_fullscreen_small,
     "flood_then_click": scenario_flood_then_click,
 }
-SETTINGS = {}
+SETTINGS = {"fullscreen_small": {"args": ["--fullscreen"], "screen": (600, 400)}}
 # Scenarios that set up their own servers.
 SERVERLESS = {"messages": messages, "record_stalled": record_stalled, "wm_auto": wm_auto,
               "wm_placement": wm_placement, "wm_resize": wm_resize,
