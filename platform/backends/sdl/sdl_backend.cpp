@@ -645,6 +645,10 @@ class SdlBackend final : public Backend, private PresentTarget {
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\n";
 }
+// Without the table of suppressions used, which would otherwise end every window run's stderr.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
 #endif
 
 std::unique_ptr<Backend> make_sdl_backend() {
