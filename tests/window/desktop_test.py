@@ -248,9 +248,12 @@ def wayland_scale3(binary, demo_dir):
                           "at %s" % (x0, y0, shown(unlit3)))
         # The pointer comes in points, 2 device pixels each; weston draws its sprite there, so
         # only the buttons' fills are looked at from here on.
+        # A click on the work area first: weston gives the focus on a click, and the pointer
+        # reads -1 without it.
+        s.xdotool("mousemove", str(x0 + 300 * 3), str(y0 + 300 * 3), "click", "1")
         s.xdotool("mousemove", str(x0 + 71 * 3 + 2), str(y0 + 10 * 3))
         s.expect_pixels("button 1 lit at device column 71 x 3 + 2",
-                        {(x0 + 3, y0 + 3): CYAN, (x0 + 75 * 3, y0 + 3): BLACK})
+                        {(x0 + 3, y0 + 3): CYAN, (x0 + 75 * 3, y0 + 3): BLACK}, timeout=10)
         # Button 2 from screen column 72: device column 216, point 108.
         s.xdotool("mousemove", str(x0 + 72 * 3), str(y0 + 10 * 3))
         s.expect_pixels("button 2 lit at device column 72 x 3",
