@@ -373,7 +373,13 @@ def scenario_flood_then_esc(s):
     s.move(300, 300)
     sent = flood(s, 1.0, keys=True)
     s.key("Escape")
-    expect_exit(s, 0, "Esc right after %d motions in 1 s" % sent)
+    # Seen, not how soon: a sanitizer build under load takes seconds to work through the flood.
+    try:
+        status = s.app.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise Failure("the Esc after %d events in 1 s was never seen" % sent)
+    if status != 0:
+        raise Failure("exit status %d after the Esc that followed the flood" % status)
 
 
 def scenario_flood_then_click(s):
