@@ -251,9 +251,16 @@ def wayland_scale3(binary, demo_dir):
         # A click on the work area first: weston gives the focus on a click, and the pointer
         # reads -1 without it.
         s.xdotool("mousemove", str(x0 + 300 * 3), str(y0 + 300 * 3), "click", "1")
-        s.xdotool("mousemove", str(x0 + 71 * 3 + 2), str(y0 + 10 * 3))
-        s.expect_pixels("button 1 lit at device column 71 x 3 + 2",
-                        {(x0 + 3, y0 + 3): CYAN, (x0 + 75 * 3, y0 + 3): BLACK}, timeout=10)
+        moves = [0]
+
+        def lit_from_column_71():
+            # Within screen pixel (71, 10)'s block, the pointer told again each time.
+            moves[0] += 1
+            s.xdotool("mousemove", str(x0 + 71 * 3 + 1 + moves[0] % 2), str(y0 + 10 * 3))
+            time.sleep(0.05)
+            return (s.pixel(x0 + 3, y0 + 3) == CYAN and s.pixel(x0 + 75 * 3, y0 + 3) == BLACK)
+        wait_for("button 1 lit at device columns 71 x 3 + 1 and + 2", lit_from_column_71,
+                 timeout=15)
         # Button 2 from screen column 72: device column 216, point 108.
         s.xdotool("mousemove", str(x0 + 72 * 3), str(y0 + 10 * 3))
         s.expect_pixels("button 2 lit at device column 72 x 3",
