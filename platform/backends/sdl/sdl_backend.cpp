@@ -365,7 +365,11 @@ class SdlBackend final : public Backend, private PresentTarget {
   // texture of that size, so that N means N device pixels. Where the drawable equals the
   // window the window surface stays: it sends only the changed rows at a fraction of the cost.
   void open_renderer() {
+    // Without waiting for the display's frame: a compositor that shows no frame of a hidden
+    // or minimised window would otherwise hold the presentation thread, and the input with it.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ != nullptr) SDL_RenderSetVSync(renderer_, 0);
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     int out_w = 0, out_h = 0;
