@@ -378,7 +378,7 @@ def flood(s, seconds, keys=False):
 def scenario_flood_then_esc(s):
     """An Esc right after a second of motion flood is seen: the program ends."""
     s.move(300, 300)
-    sent = flood(s, 1.0, keys=True)
+    sent = flood(s, 1.0)
     s.key("Escape")
     # Seen, not how soon: a sanitizer build under load takes seconds to work through the flood.
     try:
