@@ -452,6 +452,9 @@ FLOOD_GROWTH_KIB = 64 * 1024
 
 def scenario_flood_memory(s):
     """Floods of motion, and of motion with keys, leave the program's memory bounded."""
+    with open(s.binary, "rb") as f:
+        if b"__asan_init" in f.read():
+            skip("an AddressSanitizer build keeps freed memory in quarantine: not measured")
     s.move(300, 300)
     before = rss_kib(s.app.pid)
     seen = []
@@ -462,11 +465,7 @@ def scenario_flood_memory(s):
     s.expect_pixels("button 1 lit after the floods", toolbar_state(True, False), timeout=20)
     after = rss_kib(s.app.pid)
     print("resident: %d KiB before, then %s" % (before, ", ".join(seen)))
-    with open(s.binary, "rb") as f:
-        sanitized = b"__asan_init" in f.read()
-    if sanitized:
-        print("an AddressSanitizer build keeps freed memory in quarantine: not measured")
-    elif after - before > FLOOD_GROWTH_KIB:
+    if after - before > FLOOD_GROWTH_KIB:
         raise Failure("the floods grew the program from %d to %d KiB (%s)" %
                       (before, after, ", ".join(seen)))
     expect_exit_status_zero(s)
