@@ -250,6 +250,9 @@ def wayland_scale3(binary, demo_dir):
         # only the buttons' fills are looked at from here on.
         # A click on the work area first: weston gives the focus on a click, and the pointer
         # reads -1 without it.
+        # Out of weston's X window and back: it takes the pointer only after an enter it
+        # saw, which a pointer parked in its window before it listened never gives.
+        s.xdotool("mousemove", "2599", "2099")
         s.xdotool("mousemove", str(x0 + 300 * 3), str(y0 + 300 * 3), "click", "1")
         moves = [0]
 
@@ -259,8 +262,11 @@ def wayland_scale3(binary, demo_dir):
             s.xdotool("mousemove", str(x0 + 71 * 3 + 1 + moves[0] % 2), str(y0 + 10 * 3))
             time.sleep(0.05)
             return (s.pixel(x0 + 3, y0 + 3) == CYAN and s.pixel(x0 + 75 * 3, y0 + 3) == BLACK)
-        wait_for("button 1 lit at device columns 71 x 3 + 1 and + 2", lit_from_column_71,
-                 timeout=15)
+        try:
+            wait_for("button 1 lit at device columns 71 x 3 + 1 and + 2", lit_from_column_71,
+                     timeout=15)
+        except Failure as error:
+            raise Failure("%s; console: %r" % (error, s.console_output()[-1500:]))
         # Button 2 from screen column 72: device column 216, point 108.
         s.xdotool("mousemove", str(x0 + 72 * 3), str(y0 + 10 * 3))
         s.expect_pixels("button 2 lit at device column 72 x 3",
