@@ -40,9 +40,7 @@ std::string bad_scale(std::string_view where, std::string_view value) {
 
 CommandLine parse_command_line(std::span<const std::string_view> args, const char* scale_env) {
   CommandLine result;
-  if (scale_env != nullptr && *scale_env != '\0' && !parse_scale(scale_env, result))
-    return usage_error(bad_scale("FONTPICK_SCALE", scale_env));
-
+  bool scale_given = false;
   bool options_done = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -77,6 +75,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const cha
       } else if (name == "--scale") {
         if (!take_value()) return usage_error("--scale needs a value");
         if (!parse_scale(value, result)) return usage_error(bad_scale("--scale", value));
+        scale_given = true;
       } else if (name == "--record") {
         if (!take_value() || value.empty()) return usage_error("--record needs a file name");
         result.record_file = value;
@@ -89,6 +88,9 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const cha
     if (arg.empty()) return usage_error("the directory name is empty");
     result.directory = arg;
   }
+  // Only a default for --scale: a bad value in it cannot spoil a run that gives the option.
+  if (!scale_given && scale_env != nullptr && *scale_env != '\0' && !parse_scale(scale_env, result))
+    return usage_error(bad_scale("FONTPICK_SCALE", scale_env));
   return result;
 }
 

@@ -25,7 +25,7 @@ struct CommandLine {
 };
 
 // args are the arguments after the program name; scale_env is FONTPICK_SCALE's value (nullptr
-// when unset), which --scale overrides.
+// when unset), read only when no --scale is given and never for --help or --version.
 CommandLine parse_command_line(std::span<const std::string_view> args, const char* scale_env);
 
 // The one-line usage summary and the whole --help text.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,11 +16,45 @@
 #include "platform/host.h"
 #include "platform/input_recorder.h"
 #include "platform/printable.h"
+#include "platform/record_file.h"
 #include "platform/screen.h"
 
 #ifndef FONTPICK_VERSION
 #define FONTPICK_VERSION "unknown"
 #endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Why FILE cannot take a recording, checked before anything starts and without touching the
+// file (it is opened only once the window is open); empty: it can. The script being replayed
+// is refused, which the recording would overwrite before it is read.
+std::string refused_recording(const fs::path& file) {
+  std::error_code error;
+  const char* script = std::getenv("FONTPICK_SCRIPT");
+  if (script != nullptr && *script != '\0') {
+    const fs::path replayed = fs::absolute(fp::host_path(script), error);
+    if (!error && (fs::equivalent(file, replayed, error) ||
+                   file.lexically_normal() == replayed.lexically_normal()))
+      return "it is FONTPICK_SCRIPT, the script being replayed";
+  }
+  return fp::write_refusal(file);
+}
+
+// --help and --version: the text on stdout, and a failure to write it (a full disk, a closed
+// pipe) told in one line with status 1 rather than a silent success.
+int print_text(const char* text, const char* what) {
+  errno = 0;
+  const bool written = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
+  if (written && std::ferror(stdout) == 0) return 0;
+  const int error = errno;
+  std::fprintf(stderr, "fontpick: cannot write the %s: %s\n", what,
+               error != 0 ? std::strerror(error) : "write error");
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words = fp::program_arguments(argc, argv);
@@ -27,11 +62,9 @@ int main(int argc, char** argv) {
   const fp::CommandLine line = fp::parse_command_line(args, std::getenv("FONTPICK_SCALE"));
   switch (line.action) {
     case fp::CommandLine::Action::help:
-      std::fputs(fp::help_text().c_str(), stdout);
-      return 0;
+      return print_text(fp::help_text().c_str(), "help text");
     case fp::CommandLine::Action::version:
-      std::puts("fontpick " FONTPICK_VERSION);
-      return 0;
+      return print_text("fontpick " FONTPICK_VERSION "\n", "version");
     case fp::CommandLine::Action::usage_error:
       std::fprintf(stderr, "fontpick: %s (%.*s)\n", line.error.c_str(),
                    static_cast<int>(fp::usage_line().size()), fp::usage_line().data());
@@ -59,25 +92,24 @@ int main(int argc, char** argv) {
                  fp::printable(line.directory).c_str(), why.c_str());
     return 2;
   }
-  std::FILE* record = nullptr;
+  std::unique_ptr<fp::RecordFile> record;
   if (!record_path.empty()) {
-    record = fp::open_for_writing(record_path);
-    if (record == nullptr) {
+    if (const std::string why = refused_recording(record_path); !why.empty()) {
       std::fprintf(stderr, "fontpick: cannot write %s: %s\n",
-                   fp::printable(line.record_file).c_str(), std::strerror(errno));
+                   fp::printable(line.record_file).c_str(), why.c_str());
       return 2;
     }
+    record = std::make_unique<fp::RecordFile>(record_path);
   }
   fp::set_display_options({line.scale_auto ? 0 : line.scale, line.fullscreen});
-  fp::record_input(record);
+  fp::record_input(record.get());
   std::optional<std::string> picked;
   if (line.pick) std::setlocale(LC_CTYPE, "");  // the name is printed in the terminal's encoding
   int status = fp::run_program(line.pick ? &picked : nullptr);
   if (record != nullptr) {
-    const bool written = std::ferror(record) == 0;
-    if (std::fclose(record) != 0 || !written) {
-      std::fprintf(stderr, "fontpick: the recording %s is incomplete: writing it failed\n",
-                   fp::printable(line.record_file).c_str());
+    if (std::string why; !record->finish(why)) {
+      std::fprintf(stderr, "fontpick: the recording %s is incomplete: %s\n",
+                   fp::printable(line.record_file).c_str(), fp::printable(why).c_str());
       status = 1;
     }
   }

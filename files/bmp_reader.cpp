@@ -233,13 +233,15 @@ class RunStream {
   std::span<const std::uint8_t> chunk_;
 };
 
+// How run-length data ends: its end-of-picture mark or its last row reached, the file ending
+// first, or still going on at kMaxRunLengthBytes.
+enum class RunLengthEnd { complete, cut, too_long };
+
 // Run-length data (bottom-up only). Runs are cut at the picture's right edge and moves past the
 // picture end the decoding; pixels land only where the Image takes them, so a run costs at most
-// what it writes. The data must be decoded in order from its start: at most
-// kMaxRunLengthBytes of it are decoded in one load, and a picture whose data goes on past that
-// counts as cut there (result 3, the rows decoded so far stay), as a file ending early would.
-std::int32_t read_rle(ByteSource& in_source, const BmpHeader& h, std::uint64_t offset,
-                      const Target& target) {
+// what it writes. Without a target nothing is written: that pass only finds how the data ends.
+RunLengthEnd decode_rle(ByteSource& in_source, const BmpHeader& h, std::uint64_t offset,
+                        const Target* target) {
   RunStream in(in_source);
   const auto width = static_cast<std::uint64_t>(h.width);
   const auto height = static_cast<std::uint64_t>(h.height);
@@ -248,14 +250,15 @@ std::int32_t read_rle(ByteSource& in_source, const BmpHeader& h, std::uint64_t o
   std::uint64_t file_row = 0;  // 0 is the bottom row
   std::uint64_t pos = offset;
   while (file_row < height) {
-    if (pos - offset >= kMaxRunLengthBytes) return kResultBadFile;
+    if (pos - offset >= kMaxRunLengthBytes) return RunLengthEnd::too_long;
     const std::uint8_t* op = in.at(pos, 2);
-    if (op == nullptr) return kResultBadFile;
+    if (op == nullptr) return RunLengthEnd::cut;
     const std::uint8_t count = op[0];
     const std::uint8_t value = op[1];
     pos += 2;
     // Pixels x .. end - 1 of this op that land: inside the picture's width and the Image's row.
-    const std::span<std::uint8_t> dst = target.row(height - 1 - file_row);
+    const std::span<std::uint8_t> dst =
+        target != nullptr ? target->row(height - 1 - file_row) : std::span<std::uint8_t>{};
     const auto landing_end = [&](std::uint64_t n) {
       return std::min(std::min(x + n, std::max(x, width)), std::uint64_t{dst.size()});
     };
@@ -272,17 +275,17 @@ std::int32_t read_rle(ByteSource& in_source, const BmpHeader& h, std::uint64_t o
       x = 0;
       ++file_row;
     } else if (value == 1) {  // end of picture
-      return kResultOk;
+      return RunLengthEnd::complete;
     } else if (value == 2) {  // move right and up
       const std::uint8_t* move = in.at(pos, 2);
-      if (move == nullptr) return kResultBadFile;
+      if (move == nullptr) return RunLengthEnd::cut;
       x += move[0];
       file_row += move[1];
       pos += 2;
     } else {  // value literal pixels, padded to an even byte count
       const std::uint64_t bytes = four_bit ? (value + 1) / 2 : value;
       const std::uint8_t* src = in.at(pos, static_cast<std::size_t>(bytes));
-      if (src == nullptr) return kResultBadFile;
+      if (src == nullptr) return RunLengthEnd::cut;
       const std::uint64_t end = landing_end(value);
       for (std::uint64_t px = x; px < end; ++px) {
         const std::uint64_t i = px - x;
@@ -292,7 +295,7 @@ std::int32_t read_rle(ByteSource& in_source, const BmpHeader& h, std::uint64_t o
       pos += (bytes + 1) / 2 * 2;
     }
   }
-  return kResultOk;  // every row of the picture was reached
+  return RunLengthEnd::complete;  // every row of the picture was reached
 }
 
 }  // namespace
@@ -343,6 +346,13 @@ std::int32_t read_bmp(ByteSource& source, Image& destination, Palette* palette) 
   const Target target{destination, std::min<std::uint64_t>(h.width, destination.width()),
                       std::min<std::uint64_t>(height, destination.height()), destination.pitch()};
 
+  const bool run_length = h.compression == kCompressionRle8 || h.compression == kCompressionRle4;
+  // The rows shown are the last a bottom-up file holds, so run-length data is decoded from its
+  // start every load. Data that goes on past kMaxRunLengthBytes is refused whole, before the
+  // palette is touched: decoding only its first part would show some rows of a complete file.
+  if (run_length && decode_rle(source, h, pixel_offset, nullptr) == RunLengthEnd::too_long)
+    return kResultBadFile;
+
   const std::lock_guard<std::recursive_mutex> lock(rt.frame_mutex);
   const std::span<const Rgb> used(colours.data(), entries);
   if (palette != nullptr)
@@ -350,8 +360,9 @@ std::int32_t read_bmp(ByteSource& source, Image& destination, Palette* palette) 
   else
     set_palette_entries(0, used);
 
-  if (h.compression == kCompressionRle8 || h.compression == kCompressionRle4)
-    return read_rle(source, h, pixel_offset, target);
+  if (run_length)
+    return decode_rle(source, h, pixel_offset, &target) == RunLengthEnd::complete ? kResultOk
+                                                                                  : kResultBadFile;
   return read_rows(source, h, pixel_offset, target);
 }
 

@@ -28,8 +28,15 @@ bool change_directory(const std::string& name, std::string& why) {
   return false;
 }
 
-std::FILE* open_for_writing(const std::filesystem::path& path) {
-  return std::fopen(path.c_str(), "w");
+std::string write_refusal(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (std::filesystem::is_directory(status)) return std::strerror(EISDIR);
+  if (std::filesystem::exists(status))
+    return access(path.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
+  const std::filesystem::path parent = path.parent_path();
+  if (access(parent.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+  return "";
 }
 
 void set_environment(const char* name, const std::string& value) {

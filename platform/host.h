@@ -3,7 +3,6 @@
 // directory, a file to write, the environment. One file per system: host.cpp, host_win32.cpp.
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,8 +19,9 @@ std::filesystem::path host_path(const std::string& name);
 std::string host_path_bytes(const std::filesystem::path& path);
 // Makes the directory the working directory; false with why set to the system's reason.
 bool change_directory(const std::string& name, std::string& why);
-// Opens the path for writing from its start; nullptr (errno set) when it cannot.
-std::FILE* open_for_writing(const std::filesystem::path& path);
+// Why the path cannot be written (made or replaced), found without touching it; empty when it
+// can: a file that will be opened only later is checked before anything starts.
+std::string write_refusal(const std::filesystem::path& path);
 // Sets an environment variable of this process.
 void set_environment(const char* name, const std::string& value);
 

@@ -62,9 +62,17 @@ bool change_directory(const std::string& name, std::string& why) {
   return false;
 }
 
-std::FILE* open_for_writing(const std::filesystem::path& path) {
-  // Binary: a recording has the same bytes as on any other system.
-  return _wfopen(path.c_str(), L"wb");
+std::string write_refusal(const std::filesystem::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return system_message(ERROR_DIRECTORY);
+    if (attributes & FILE_ATTRIBUTE_READONLY) return system_message(ERROR_ACCESS_DENIED);
+    return "";
+  }
+  const DWORD parent = GetFileAttributesW(path.parent_path().c_str());
+  if (parent == INVALID_FILE_ATTRIBUTES || (parent & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return system_message(ERROR_PATH_NOT_FOUND);
+  return "";
 }
 
 void set_environment(const char* name, const std::string& value) {

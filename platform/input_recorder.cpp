@@ -35,19 +35,20 @@ void append_hex(std::string& out, char c) {
 
 }  // namespace
 
-InputRecorder::InputRecorder(std::FILE* out) : out_(out) {
-  if (out_ == nullptr) return;
-  std::fputs(
-      "# fontpick input, one line per change. Replay it in the same directory with\n"
-      "# FONTPICK_VIDEO=headless FONTPICK_SCRIPT=this-file fontpick\n",
-      out_);
-  std::fflush(out_);
-}
+InputRecorder::InputRecorder(RecordSink* out) : out_(out) {}
 
 void InputRecorder::begin(double now_seconds) {
   start_seconds_ = now_seconds;
   last_mouse_ = kMouseAway;
   last_step_ = 0;
+  if (out_ == nullptr) return;
+  out_->write(
+      "# fontpick input, one line per change. Replay it in the same directory with\n"
+      "# FONTPICK_VIDEO=headless FONTPICK_SCRIPT=this-file fontpick\n");
+}
+
+void InputRecorder::opened() {
+  if (out_ != nullptr) out_->open();
 }
 
 void InputRecorder::observe(double now_seconds, const MouseState& mouse, std::int32_t tapped,
@@ -95,12 +96,11 @@ void InputRecorder::observe(double now_seconds, const MouseState& mouse, std::in
       lines_ += '\n';
     }
   }
-  std::fputs(lines_.c_str(), out_);
   // Each step at once: a report stays whole even when the program is killed.
-  std::fflush(out_);
+  out_->write(lines_);
 }
 
-void record_input(std::FILE* out) {
+void record_input(RecordSink* out) {
   Runtime& rt = runtime();
   rt.recorder = out != nullptr ? std::make_unique<InputRecorder>(out) : nullptr;
 }

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 
+#include "platform/record_file.h"
 #include "platform/types.h"
 
 namespace fp {
@@ -18,11 +18,14 @@ inline constexpr std::int64_t kReplayStepMs = 10;
 
 class InputRecorder {
  public:
-  // out stays the caller's: it is written and flushed, never closed.
-  explicit InputRecorder(std::FILE* out);
+  // out stays the caller's.
+  explicit InputRecorder(RecordSink* out);
 
-  // Times count from here (the screen opening, where the headless clock starts too).
+  // Times count from here (the screen opening, where the headless clock starts too). Called
+  // before the back-end starts; its first lines wait in the sink until opened().
   void begin(double now_seconds);
+  // The display is up: only now is the sink opened (a file created or truncated).
+  void opened();
   // After one delivery of input: the mouse reading it left (the real buttons), the buttons
   // pressed and released within it, and the keys it queued, oldest first. A tap is written as
   // its press and its release on one step, which the replay holds for one frame as well.
@@ -30,7 +33,7 @@ class InputRecorder {
                std::span<const KeyCode> keys);
 
  private:
-  std::FILE* out_;
+  RecordSink* out_;
   double start_seconds_ = 0;
   // The reading the replay starts from: the headless pointer is away until told otherwise.
   MouseState last_mouse_ = kMouseAway;
@@ -40,6 +43,6 @@ class InputRecorder {
 
 // Installs a recorder writing to out in the current runtime (nullptr: none). Takes effect at
 // the next open_screen.
-void record_input(std::FILE* out);
+void record_input(RecordSink* out);
 
 }  // namespace fp

@@ -71,6 +71,8 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
     rt.backend.reset();
     return kResultCannot;
   }
+  // Only with the display up: a run that opens none leaves an earlier recording as it was.
+  if (rt.recorder) rt.recorder->opened();
   return kResultOk;
 }
 

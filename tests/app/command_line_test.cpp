@@ -57,6 +57,8 @@ TEST(CommandLine, AcceptedForms) {
       {{"--scale", "auto"}, nullptr, 0, true, false, "", ""},
       {{}, "3", 3, false, false, "", ""},
       {{"--scale", "1"}, "auto", 1, false, false, "", ""},  // the option wins
+      {{"--scale", "2"}, "x", 2, false, false, "", ""},     // a bad default is never read
+      {{"d", "--scale=auto"}, "0", 0, true, false, "d", ""},
       {{"--fullscreen", "dir"}, nullptr, 1, false, true, "dir", ""},
       {{"--record", "a.txt", "d"}, nullptr, 1, false, false, "d", "a.txt"},
       {{"--record=b.txt"}, nullptr, 1, false, false, "", "b.txt"},
@@ -111,6 +113,9 @@ TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
   EXPECT_EQ(parse({"-h"}).action, Action::help);
   EXPECT_EQ(parse({"--version", "x", "y"}).action, Action::version);
   EXPECT_EQ(parse({"--bogus", "--help"}).action, Action::usage_error);
+  // FONTPICK_SCALE is no concern of theirs.
+  EXPECT_EQ(parse({"--help"}, "x").action, Action::help);
+  EXPECT_EQ(parse({"--version"}, "9").action, Action::version);
 }
 
 TEST(CommandLine, HelpNamesEveryOptionAndVariable) {

@@ -103,5 +103,25 @@ TEST_F(RecordTest, ARecordingThatCannotBeWrittenIsRefusedBeforeStart) {
             std::string::npos);
 }
 
+// The file is opened only once the display is up: a run that opens none (here a script the
+// headless back-end refuses) leaves an earlier recording as it was. The script itself is
+// refused as FILE, under any spelling, before it is read.
+TEST_F(RecordTest, ARecordingIsWrittenOnlyWhenTheWindowOpensAndNeverOverTheScript) {
+  test::write_text(dir_ / "rec.txt", "an earlier recording\n");
+  EXPECT_EQ(test::run_binary(dir_.path(), "not a script line\n", "--record rec.txt"), 2);
+  const test::Bytes kept = test::read_file(dir_ / "rec.txt");
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "an earlier recording\n");
+
+  for (const char* same : {"script.txt", "./script.txt", "fonts/../script.txt"}) {
+    const std::string script = "at 10 key 1b\n";
+    EXPECT_EQ(test::run_binary(dir_.path(), script, std::string("--record ") + same), 2) << same;
+    const test::Bytes left = test::read_file(dir_ / "script.txt");
+    EXPECT_EQ(std::string(left.begin(), left.end()), script) << same;
+    const test::Bytes err = test::read_file(dir_ / "stderr.txt");
+    EXPECT_NE(std::string(err.begin(), err.end()).find("it is FONTPICK_SCRIPT"), std::string::npos)
+        << same;
+  }
+}
+
 }  // namespace
 }  // namespace fp

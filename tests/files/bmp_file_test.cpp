@@ -344,6 +344,53 @@ INSTANTIATE_TEST_SUITE_P(
                 {{10, 11, 12, 0, 0}, {1, 2, 1, 2, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A complete 512-wide RLE8 picture stored as literal rows (255 + 254 + 3 pixels, then a line
+// end: 522 bytes a row), row y all index (y + 1) & 0xFF, ended by its end-of-picture mark.
+Bytes literal_rle_rows(std::int32_t height) {
+  Bytes data;
+  for (std::int32_t file_row = 0; file_row < height; ++file_row) {
+    const auto value = static_cast<std::uint8_t>((height - file_row) & 0xFF);
+    for (const std::uint8_t count : {255, 254, 3}) {  // a literal holds at least 3
+      data.push_back(0);
+      data.push_back(count);
+      data.insert(data.end(), count, value);
+      if (count % 2) data.push_back(0);
+    }
+    data.push_back(0);
+    data.push_back(0);
+  }
+  data.push_back(0);
+  data.push_back(1);
+  return rle(1, 512, height, std::move(data));
+}
+
+// Run-length data is decoded from its start at every load: up to kMaxRunLengthBytes it is
+// shown whole, past that refused whole (no row, palette as it was), never half shown.
+TEST_F(LoaderTest, LongRunLengthPicturesAreShownWholeOrRefusedWhole) {
+  struct Case {
+    std::int32_t height;
+    std::int32_t result;
+  };
+  // 502 rows end just inside the limit (262,046 bytes of data), 503 just past it.
+  for (const Case c : {Case{9, 0}, Case{502, 0}, Case{503, 3}, Case{520, 3}}) {
+    SCOPED_TRACE(c.height);
+    const Bytes file = literal_rle_rows(c.height);
+    reset_runtime("headless");  // the default palette, which the file's colours would change
+    open_screen(640, 480, 8, 1, true, 0);
+    const Palette before = runtime().palette;
+    ImagePtr image = make_image();
+    EXPECT_EQ(load_block(write("long.bmp", file), *image), c.result);
+    Picture shown(9, std::vector<std::uint8_t>(512, 0));
+    if (c.result == 0) {
+      for (std::size_t y = 0; y < 9; ++y) shown[y].assign(512, static_cast<std::uint8_t>(y + 1));
+      EXPECT_EQ(runtime().palette[5], test_colour(5));
+    } else {
+      EXPECT_EQ(runtime().palette, before);
+    }
+    EXPECT_EQ(bytes_of(*image), expected_image(shown));
+  }
+}
+
 TEST_F(LoaderTest, TruncatedPixelDataKeepsTheRowsRead) {
   const Picture picture = pattern(8, 4, 8);
   ImagePtr image = make_image();

@@ -14,13 +14,15 @@
 namespace fp {
 namespace {
 
-// What the recorder wrote, without its two comment lines.
-std::string written(std::FILE* file) {
+// Keeps what the recorder writes.
+struct TextSink final : RecordSink {
+  void write(std::string_view more) override { text += more; }
   std::string text;
-  std::rewind(file);
-  char buffer[4096];
-  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, file))
-    text.append(buffer, got);
+};
+
+// What the recorder wrote, without its two comment lines.
+std::string written(const TextSink& sink) {
+  const std::string& text = sink.text;
   std::string lines;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -34,12 +36,8 @@ std::string written(std::FILE* file) {
 
 class InputRecorderTest : public ::testing::Test {
  protected:
-  void SetUp() override { file_ = std::tmpfile(); }
-  void TearDown() override {
-    reset_runtime();
-    std::fclose(file_);
-  }
-  std::FILE* file_ = nullptr;
+  void TearDown() override { reset_runtime(); }
+  TextSink file_;
 };
 
 TEST_F(InputRecorderTest, StepsLandOnDistinctReplayStepsInOrder) {
@@ -63,7 +61,7 @@ TEST_F(InputRecorderTest, StepsLandOnDistinctReplayStepsInOrder) {
       {101.0, {7, 8, 0, 0, 0}},    // the same x, y and buttons: nothing
       {104.9, kMouseAway},         // 100 is taken: 110
   };
-  InputRecorder recorder(file_);
+  InputRecorder recorder(&file_);
   recorder.begin(500.0);
   for (const Step& s : steps) recorder.observe(500.0 + s.ms / 1000.0, s.mouse, s.tapped, {});
   EXPECT_EQ(written(file_),
@@ -95,7 +93,7 @@ TEST_F(InputRecorderTest, KeysBecomeLinesTheScriptReaderTakesBack) {
       "\xe9",
       "z",
   };
-  InputRecorder recorder(file_);
+  InputRecorder recorder(&file_);
   recorder.begin(0.0);
   recorder.observe(0.02, {100, 200, 0, 1, 0}, 0, keys);
   const std::string lines = written(file_);
@@ -130,7 +128,7 @@ TEST_F(InputRecorderTest, AFloodRecordsOnlyTheKeysTheQueueKept) {
   // Twenty keys in one step: the queue keeps the newest fifteen, and only those reach the
   // program, so only those are recorded (a replay pushing them finds the same queue).
   reset_runtime("headless");
-  record_input(file_);
+  record_input(&file_);
   open_screen(640, 480, 8, 1, true, 0);
   for (char c = 'a'; c < 'a' + 20; ++c) headless::press_key(KeyCode(1, c));
   headless::advance_ms(10);

@@ -1,10 +1,14 @@
 // The presentation thread against the program's drawing: run under ThreadSanitizer too.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -17,6 +21,7 @@
 #include "platform/input.h"
 #include "platform/input_recorder.h"
 #include "platform/presenter.h"
+#include "platform/record_file.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 
@@ -225,26 +230,28 @@ TEST_F(DummyWindow, PresentationThreadShowsAClickShorterThanOneStep) {
 class RecordedDummyWindow : public DummyWindow {
  protected:
   void SetUp() override {
-    file_ = std::tmpfile();
-    ASSERT_NE(file_, nullptr);
+    path_ = std::filesystem::temp_directory_path() /
+            ("fontpick-record-" + std::to_string(getpid()) + ".txt");
+    file_ = std::make_unique<RecordFile>(path_);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     reset_runtime("sdl");
-    record_input(file_);
+    record_input(file_.get());
     ASSERT_EQ(open_screen(640, 480, 8, 1, true, 0), kResultOk);
   }
   void TearDown() override {
     DummyWindow::TearDown();
-    std::fclose(file_);
+    file_.reset();
+    std::filesystem::remove(path_);
   }
+  // The whole recording, once written out by the file's own thread.
   std::string recording() const {
-    std::string text;
-    std::rewind(file_);
-    char buffer[4096];
-    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, file_))
-      text.append(buffer, got);
-    return text;
+    std::string why;
+    EXPECT_TRUE(file_->finish(why)) << why;
+    std::ifstream in(path_, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
   }
-  std::FILE* file_ = nullptr;
+  std::filesystem::path path_;
+  std::unique_ptr<RecordFile> file_;
 };
 
 TEST_F(RecordedDummyWindow, PresentationThreadRecordsAClickAndKeysAsAScript) {

@@ -67,14 +67,6 @@ def end_process(proc, sig=signal.SIGTERM):
         proc.wait()
 
 
-def suppress_foreign_leaks(env):
-    """A sanitizer build of the program: what libdbus keeps until exit is not ours."""
-    suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                "lsan_suppressions.txt")
-    options = [env.get("LSAN_OPTIONS", ""), "suppressions=%s:print_suppressions=0" % suppressions]
-    env["LSAN_OPTIONS"] = ":".join(o for o in options if o)
-
-
 class Session:
     """One private X server, one fontpick in a temporary working directory."""
 
@@ -166,7 +158,6 @@ class Session:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env["DISPLAY"] = ":" + number.decode().strip()
         self.env["SDL_VIDEODRIVER"] = "x11"  # fail at once rather than fall back off-screen
-        suppress_foreign_leaks(self.env)
 
     def __exit__(self, *exc):
         for proc in self.others:
@@ -569,7 +560,6 @@ def no_display(binary, demo_dir):
                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
                                 "FONTPICK_VIDEO")}
             env.update(setting)
-            suppress_foreign_leaks(env)
             try:
                 run = subprocess.run([os.path.abspath(binary)], cwd=workdir, env=env,
                                      stdin=subprocess.DEVNULL, capture_output=True, timeout=10)

@@ -23,6 +23,7 @@
 #include "platform/input_state.h"
 #include "platform/picture_layout.h"
 #include "platform/presenter.h"
+#include "platform/printable.h"
 #include "platform/runtime.h"
 
 namespace fp {
@@ -38,6 +39,9 @@ constexpr std::size_t kMaxXEventsPerStep = kMaxEventsPerStep / 2;
 // SDL's x11 driver finishes some work a while after the event that started it (a focus change
 // takes effect 200 ms later), on a later pump: for this long after input, every step pumps.
 constexpr std::chrono::milliseconds kPumpAfterInput{1000};
+// How long start-up waits for a window manager to tell the size of the frame it puts around
+// the window (openbox: a few milliseconds).
+constexpr std::chrono::milliseconds kFrameWait{500};
 
 void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
@@ -193,7 +197,7 @@ class SdlBackend final : public Backend, private PresentTarget {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     end_process_when_display_lost();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      failure_ = "cannot open a window on " + displays_named() + ": " + SDL_GetError();
+      failure_ = "cannot open a window on " + displays_named() + ": " + printable(SDL_GetError());
       return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -209,7 +213,8 @@ class SdlBackend final : public Backend, private PresentTarget {
     if (scaled_) {
       // Hidden until it has its final size; a high-density drawable so that a factor counts
       // the display's own pixels.
-      flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+      // Resizable: maximised or resized, the picture letterboxes at the factor that fits.
+      flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
       if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     SDL_Rect place{SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, rt.width, rt.height};
@@ -225,8 +230,10 @@ class SdlBackend final : public Backend, private PresentTarget {
       size_scaled_window(rt.width, rt.height, options);
       SDL_ShowWindow(window_);
     }
-    if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
-      failure_ = "cannot open a window on " + displays_named() + ": " + SDL_GetError();
+    if (window_ != nullptr && !options.fullscreen) fit_to_frame(rt.width, rt.height, options);
+    if (window_ != nullptr && scaled_ && pixel_density() > 1) open_renderer();
+    if (window_ == nullptr || drawing_surface() == nullptr) {
+      failure_ = "cannot open a window on " + displays_named() + ": " + printable(SDL_GetError());
       close_window();
       return false;
     }
@@ -253,27 +260,82 @@ class SdlBackend final : public Backend, private PresentTarget {
   // read: it asks toolkits to draw larger, but X11 coordinates are already device pixels, so
   // the factor that fits them is the largest the screen can show whatever the resource says.
   void size_scaled_window(std::int32_t width, std::int32_t height, const DisplayOptions& options) {
-    const std::int32_t density = pixel_density();
-    if (options.fullscreen) {
-      most_scale_ = options.scale > 1 ? options.scale : kMaxPictureScale;
-      return;  // the display's size is the window's; the layout follows the surface
-    }
-    std::int32_t scale = options.scale;
-    if (scale < 1) {
-      SDL_Rect usable{0, 0, 0, 0};
-      const int opened_on = SDL_GetWindowDisplayIndex(window_);
-      if (opened_on < 0 || SDL_GetDisplayUsableBounds(opened_on, &usable) != 0)
-        usable = {0, 0, 0, 0};
-      scale = std::max(fitting_scale(width, height, usable.w * density, usable.h * density), 1);
-    }
-    most_scale_ = std::clamp(scale, 1, kMaxPictureScale);
-    // Rounded up: with an odd factor on a density of 2 a half point would be lost otherwise.
-    SDL_SetWindowSize(window_, (width * most_scale_ + density - 1) / density,
-                      (height * most_scale_ + density - 1) / density);
+    // The largest factor shown when the window is resized or maximised, as in full screen.
+    most_scale_ = options.scale > 1 ? options.scale : kMaxPictureScale;
+    if (options.fullscreen) return;  // the display's size is the window's; the layout follows
+    size_for_room(width, height, options, 0, 0);
+    const std::int32_t density = pixel_density();  // no smaller than the picture at 1x
+    SDL_SetWindowMinimumSize(window_, (width + density - 1) / density,
+                             (height + density - 1) / density);
     // Placed for the 1x size, the larger window would reach past the display's edge.
     const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                           SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  }
+
+  // The usable area of the display the window is on, in window coordinates; empty if unknown.
+  SDL_Rect usable_area() const {
+    SDL_Rect usable{0, 0, 0, 0};
+    const int on = SDL_GetWindowDisplayIndex(window_);
+    if (on < 0 || SDL_GetDisplayUsableBounds(on, &usable) != 0) usable = {0, 0, 0, 0};
+    return usable;
+  }
+
+  // Sizes the scaled window for its factor: the given one, or with auto the largest whose
+  // window and frame (frame_w x frame_h more) fit the usable area. Says whether the size
+  // changed.
+  bool size_for_room(std::int32_t width, std::int32_t height, const DisplayOptions& options,
+                     int frame_w, int frame_h) {
+    const std::int32_t density = pixel_density();
+    std::int32_t scale = options.scale;
+    if (scale < 1) {
+      const SDL_Rect usable = usable_area();
+      scale = std::max(fitting_scale(width, height, (usable.w - frame_w) * density,
+                                     (usable.h - frame_h) * density),
+                       1);
+    }
+    scale = std::clamp(scale, 1, kMaxPictureScale);
+    // Rounded up: with an odd factor on a density of 2 a half point would be lost otherwise.
+    const int w = (width * scale + density - 1) / density;
+    const int h = (height * scale + density - 1) / density;
+    int now_w = 0, now_h = 0;
+    SDL_GetWindowSize(window_, &now_w, &now_h);
+    if (now_w == w && now_h == h) return false;
+    SDL_SetWindowSize(window_, w, h);
+    return true;
+  }
+
+  // Once the window is shown a window manager's frame is known: a factor chosen with auto is
+  // chosen again for the room the frame leaves, and the frame's top-left is kept on the usable
+  // area, where the toolbar can be reached (a window larger than the screen would otherwise be
+  // centred off its top-left). A scaled window is centred in the room when it fits.
+  void fit_to_frame(std::int32_t width, std::int32_t height, const DisplayOptions& options) {
+    if (!window_manager_running(window_)) return;  // no frame, and the window stays at (0, 0)
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const auto deadline = Clock::now() + kFrameWait;
+    // The frame's size comes in a property the manager sets after the window is mapped.
+    do {
+      SDL_PumpEvents();
+      if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) break;
+      if (top + left + bottom + right > 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (Clock::now() < deadline);
+    if (scaled_ && options.scale < 1 &&
+        size_for_room(width, height, options, left + right, top + bottom))
+      SDL_PumpEvents();
+    const SDL_Rect usable = usable_area();
+    if (usable.w <= 0 || usable.h <= 0) return;
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetWindowPosition(window_, &x, &y);
+    int want_x = x, want_y = y;
+    if (scaled_) {
+      want_x = usable.x + left + std::max(0, (usable.w - left - right - w) / 2);
+      want_y = usable.y + top + std::max(0, (usable.h - top - bottom - h) / 2);
+    }
+    want_x = std::max(want_x, usable.x + left);
+    want_y = std::max(want_y, usable.y + top);
+    if (want_x != x || want_y != y) SDL_SetWindowPosition(window_, want_x, want_y);
   }
 
   // Places the picture in a (new) window surface. The plain window keeps the picture at the
@@ -298,7 +360,72 @@ class SdlBackend final : public Backend, private PresentTarget {
     }
   }
 
+  // A high-density drawable (Wayland's buffer scale): SDL's window surface there is sized in
+  // window coordinates, so a factor would count them rather than device pixels. The picture is
+  // drawn instead into a surface of the drawable's own size and sent through a renderer's
+  // texture of that size, so that N means N device pixels. Where the drawable equals the
+  // window the window surface stays: it sends only the changed rows at a fraction of the cost.
+  void open_renderer() {
+    // Without waiting for the display's frame: a compositor that shows no frame of a hidden
+    // or minimised window would otherwise hold the presentation thread, and the input with it.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ != nullptr) SDL_RenderSetVSync(renderer_, 0);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    int out_w = 0, out_h = 0;
+    if (renderer_ != nullptr && SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) == 0 &&
+        out_w > w)
+      return;
+    // A renderer that draws in window coordinates too (the software one) gains nothing.
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+
+  void close_renderer() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    texture_ = nullptr;
+    staging_ = nullptr;
+    renderer_ = nullptr;
+  }
+
+  // Where the picture is drawn: the window surface, or with a renderer the surface of the
+  // drawable's size whose changed rows go into its texture. A new one after a size change.
+  SDL_Surface* drawing_surface() {
+    if (renderer_ == nullptr) return SDL_GetWindowSurface(window_);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
+    if (staging_ != nullptr && staging_->w == w && staging_->h == h) return staging_;
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    // XRGB8888 on both sides: the texture takes the rows without converting them.
+    staging_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (staging_ != nullptr && texture_ != nullptr) return staging_;
+    close_renderer();
+    return nullptr;
+  }
+
+  // Sends the rectangles of the drawing surface to the display.
+  void send_rects(SDL_Surface& surface) {
+    if (renderer_ == nullptr) {
+      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+      return;
+    }
+    const auto* pixels = static_cast<const std::uint8_t*>(surface.pixels);
+    for (const SDL_Rect& r : rects_)
+      SDL_UpdateTexture(texture_, &r, pixels + std::ptrdiff_t{r.y} * surface.pitch + r.x * 4,
+                        surface.pitch);
+    // A presented back buffer keeps nothing: the whole texture goes into every frame.
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
   void close_window() {
+    close_renderer();
     x11_ = X11Connection();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -309,7 +436,7 @@ class SdlBackend final : public Backend, private PresentTarget {
 
   // Hands out the window surface's rows when the step can convert straight into them.
   DirectRows direct_rows(std::int32_t width, std::int32_t height) override {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = drawing_surface();
     if (surface == nullptr) return {};
     if (surface != surface_) lay_out(*surface);
     DirectRows rows = surface_rows(*surface, width, height, layout_);
@@ -323,7 +450,7 @@ class SdlBackend final : public Backend, private PresentTarget {
   // Copies the changed rows into the window surface (unless the step converted into it) and
   // sends only those rows to the display.
   void show_rows(const std::uint32_t* rgb, std::span<const RowSpan> changed) override {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = drawing_surface();
     if (surface == nullptr) return;
     if (rgb == nullptr) {
       span_rects(changed, presenter_.width(), rects_, layout_);
@@ -343,7 +470,7 @@ class SdlBackend final : public Backend, private PresentTarget {
       rects_.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
     }
     if (!rects_.empty()) {
-      SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+      send_rects(*surface);
       touched_ = true;
     }
   }
@@ -466,6 +593,10 @@ class SdlBackend final : public Backend, private PresentTarget {
   // Everything below belongs to the presentation thread.
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the surface last drawn into
+  // Only on a high-density drawable: the renderer, its texture and the surface behind it.
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* staging_ = nullptr;
   Presenter presenter_;
   bool scaled_ = false;          // a factor or full screen was asked for
   std::int32_t most_scale_ = 1;  // the factor asked for, or the largest allowed
@@ -485,6 +616,26 @@ class SdlBackend final : public Backend, private PresentTarget {
 };
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)  // gcc's way of saying it
+#define FONTPICK_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)  // clang's
+#define FONTPICK_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(FONTPICK_LEAK_CHECKED)
+// Under LeakSanitizer, in every program with a window: SDL 2.26 opens a D-Bus connection for
+// its input-method support and never shuts libdbus down. What libdbus keeps until exit is not
+// ours, and only leaks whose stack passes through that library are let through.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+// Without the table of suppressions used, which would otherwise end every window run's stderr.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+#endif
 
 std::unique_ptr<Backend> make_sdl_backend() {
   return std::make_unique<SdlBackend>();

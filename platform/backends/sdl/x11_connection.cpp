@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cerrno>
 #include <cstdio>
@@ -14,7 +15,9 @@
 // Last: SDL_syswm.h brings Xlib.h, and Xlibint.h (for the wire-to-event hook) defines min and
 // max as macros.
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlibint.h>
+#include <X11/extensions/XInput2.h>
 #undef min
 #undef max
 
@@ -37,14 +40,67 @@ int display_lost(Display* display) {
   _exit(kDisplayLostStatus);
 }
 
+// The X id of the program's window, for the protocol-error handler (a C callback with no
+// argument of ours; 0 until the window's connection is taken).
+std::atomic<unsigned long> g_window_id{0};
+
+// Harmless: the error does not concern the program's own window and nothing it shows. A focus
+// request loses the race against an unmap or the window manager (BadMatch); a request about
+// another client's window that went away meanwhile (a selection requestor, the window
+// manager's frame) finds it gone. Everything else would leave the window in a state nobody
+// can know, so it ends the program as a lost connection does.
+bool harmless(const XErrorEvent& error) {
+  if (error.request_code == X_SetInputFocus) return true;
+  const unsigned long ours = g_window_id.load();
+  return error.error_code == BadWindow && ours != 0 && error.resourceid != ours;
+}
+
+// Xlib's default handler prints several lines and calls exit(), on whichever thread met the
+// error: there the runtime's destructors would join that very thread and abort.
+int protocol_error(Display* display, XErrorEvent* error) {
+  if (error == nullptr || harmless(*error)) return 0;
+  char text[96] = "";
+  if (display != nullptr) XGetErrorText(display, error->error_code, text, sizeof text);
+  for (char& c : text)
+    if (c != '\0' && (c < 0x20 || c >= 0x7f)) c = '?';  // a locale's database may say anything
+  const char* name = display != nullptr ? DisplayString(display) : nullptr;
+  const bool on_window = error->resourceid == g_window_id.load() && error->resourceid != 0;
+  char line[256];
+  const int length = std::snprintf(
+      line, sizeof line, "fontpick: X error on display %s: %s (request %d%s)\n",
+      name != nullptr && *name != '\0' ? name : "(unnamed)", *text != '\0' ? text : "unknown",
+      static_cast<int>(error->request_code), on_window ? ", on the window" : "");
+  if (length > 0) {
+    const auto size = std::min(static_cast<std::size_t>(length), sizeof line - 1);
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, size);
+  }
+  _exit(kDisplayLostStatus);
+}
+
 using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+// SDL asks for XInput 2's raw events on the root window, which it takes only for relative
+// pointer motion, never used here. The server sends one beside each core motion, button and
+// key, past the hold, and Xlib allocates each in its queue: a flood of motion grew the program
+// by 100 MB of them. Asking for none of them on the master devices stops them at the server.
+void stop_raw_events(Display* display) {
+  int opcode = 0, first_event = 0, first_error = 0;
+  if (!XQueryExtension(display, "XInputExtension", &opcode, &first_event, &first_error)) return;
+  unsigned char none[XIMaskLen(XI_LASTEVENT)] = {};
+  XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof none), none};
+  XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+}
 
 // The input events that are held back beyond a step's allowance: KeyPress .. KeymapNotify.
 constexpr int kFirstHeld = KeyPress;
 constexpr int kLastHeld = KeymapNotify;
-// Held events kept one by one; beyond this, what they leave (the pointer's last position, the
-// keys and buttons up or down) rather than every event. About 3 MB of XEvent.
+// Held events kept one by one; beyond this a motion replaces the motion just before it and an
+// enter or focus event cancels its opposite, while presses, releases and keys are all kept.
+// About 3 MB of XEvent.
 constexpr std::size_t kHoldCap = 16384;
+// Beyond this many (about 12 MB) a key or button press is dropped together with its release,
+// so that nothing stays down: a flood of keys no person makes. The program would see only the
+// newest 15 keys of it anyway.
+constexpr std::size_t kHoldLimit = 4 * kHoldCap;
 // Tags the hold on the display's extension list, where the hook finds it again.
 constexpr int kHoldTag = -0x66706b;
 
@@ -120,15 +176,16 @@ struct X11Connection::Hold {
       held.push_back(event);
       return;
     }
-    // Beyond the cap the state is kept: a press is dropped with its release, a motion replaces
-    // the motion before it, an enter or focus event cancels the opposite one before it.
+    // Beyond the cap the state is kept: a motion replaces the motion before it, an enter or
+    // focus event cancels the opposite one before it; presses and releases are kept up to
+    // the limit, and past it a press is dropped with its release.
     XEvent& last = held.back();
     switch (event.type) {
       case KeyPress:
-        dropped_keys.set(event.xkey.keycode & 0xff);
-        return;
       case ButtonPress:
-        dropped_buttons.set(event.xbutton.button & 0xff);
+        if (held.size() < kHoldLimit) break;
+        if (event.type == KeyPress) dropped_keys.set(event.xkey.keycode & 0xff);
+        if (event.type == ButtonPress) dropped_buttons.set(event.xbutton.button & 0xff);
         return;
       case MotionNotify:
       case KeymapNotify:
@@ -153,7 +210,13 @@ struct X11Connection::Hold {
       default:
         break;  // a release of a key or button pressed before: it must get through
     }
-    // Only kinds that keep alternating get this far; past twice the cap they are dropped.
+    if (event.type == KeyPress || event.type == KeyRelease || event.type == ButtonPress ||
+        event.type == ButtonRelease) {
+      held.push_back(event);
+      return;
+    }
+    // Only crossing and focus kinds that keep alternating get this far; past twice the cap
+    // they are dropped.
     if (held.size() < 2 * kHoldCap) held.push_back(event);
   }
 
@@ -169,6 +232,29 @@ struct X11Connection::Hold {
 
 void end_process_when_display_lost() {
   XSetIOErrorHandler(display_lost);
+  XSetErrorHandler(protocol_error);
+}
+
+bool window_manager_running(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+      info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
+    return false;
+  Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) == Success &&
+      type == XA_WINDOW && format == 32 && count == 1;
+  if (data != nullptr) XFree(data);
+  return found;
 }
 
 X11Connection::X11Connection() = default;
@@ -180,6 +266,7 @@ X11Connection::X11Connection(SDL_Window* window) {
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
   Display* display = info.info.x11.display;
   if (display == nullptr) return;
+  g_window_id.store(info.info.x11.window);
   auto tag = static_cast<XExtData*>(std::calloc(1, sizeof(XExtData)));  // freed by Xlib
   if (tag == nullptr) return;
   hold_ = std::make_unique<Hold>();
@@ -194,6 +281,7 @@ X11Connection::X11Connection(SDL_Window* window) {
   XAddToExtensionList(XEHeadOfExtensionList(object), tag);
   for (int type = kFirstHeld; type <= kLastHeld; ++type)
     hold_->original[static_cast<std::size_t>(type)] = XESetWireToEvent(display, type, &Hold::take);
+  stop_raw_events(display);
 }
 
 X11Connection::~X11Connection() {
