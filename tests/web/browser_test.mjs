@@ -434,7 +434,8 @@ async function quickClicksAndTaps(browser, server, box) {
     first = now;
   }
   const presses = [];
-  for (const held of [10, 30]) {
+  // Far enough apart that a loaded machine's late timers cannot make them equal.
+  for (const held of [10, 60]) {
     await page.mouse.down();
     await sleep(held);
     await page.mouse.up();
@@ -442,7 +443,7 @@ async function quickClicksAndTaps(browser, server, box) {
     presses.push(now - first);
     first = now;
   }
-  console.log(`     rows scrolled: taps ${JSON.stringify(taps)}; presses of 10 and 30 ms ${
+  console.log(`     rows scrolled: taps ${JSON.stringify(taps)}; presses of 10 and 60 ms ${
       JSON.stringify(presses)}`);
   check(taps.every((t) => t === 1), `each tap on the down arrow scrolls one row (${taps})`);
   check(presses[0] >= 1 && presses[1] > presses[0],
