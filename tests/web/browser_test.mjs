@@ -11,6 +11,7 @@ import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import {fileURLToPath} from 'node:url';
 
 import {launchChromium, serveDirectory} from './browser_support.mjs';
@@ -353,6 +354,7 @@ async function main() {
     await phoneCases(browser, server, expected);
     await offlineCases(browser, expected);
     await subPathCases(browser, expected);
+    await fontCases(browser, server);
     check(problems.length === 0, `no console error or warning${
         problems.length ? `: ${problems.join(' | ')}` : ''}`);
   } finally {
@@ -820,6 +822,147 @@ async function subPathCases(browser, expected) {
       main.ok && dialog.ok ? '' : `: ${main.detail || dialog.detail}`}`);
   await context.close();
   server.close();
+}
+
+// Fonts dropped onto the page become the font images fontpick-make makes of them: console fonts
+// and BDF through the same code, so byte for byte; an outline font through the browser's own
+// drawing, so its glyphs are checked for ink where letters are. Each is listed and previews as
+// the native program previews the same bytes; what cannot be converted is refused with why.
+const kFontTools = {make: path.resolve(repo, process.env.FONTPICK_MAKE || 'build/fontpick-make')};
+
+function nativeImage(font, name) {
+  const out = path.join(work, 'native-' + name);
+  execFileSync(kFontTools.make, [font, '-o', out], {stdio: ['ignore', 'ignore', 'pipe']});
+  return fs.readFileSync(out);
+}
+
+// The preview of `name` holding `bytes`, as the native program shows it.
+function nativePreview(name, bytes) {
+  const dir = path.join(work, `font-demo-${name}`);
+  fs.cpSync(demoDir, dir, {recursive: true});
+  fs.writeFileSync(path.join(dir, 'fonts', name), bytes);
+  fs.writeFileSync(path.join(dir, name), bytes);
+  // The key queue holds 15 keys: a long name is typed a few keys at a time.
+  const typing = (name.match(/.{1,6}/g) || []).map((part) => ['type', part]);
+  return headlessRun([{name: 'typed', actions: [['click', ...kOpen], ...typing]}], dir,
+                     `font-${name}`).typed;
+}
+
+// The cell rows of a 512 x 9 block file: payload from byte 5, image rows after 32 bytes.
+function cellHasInk(image, cell) {
+  for (let y = 1; y < 9; ++y) {
+    for (let x = 0; x < 8; ++x) {
+      if (image[5 + 32 + y * 512 + cell * 8 + x] !== 0) return true;
+    }
+  }
+  return false;
+}
+
+async function storedBytes(page, name) {
+  const bytes = await page.evaluate((n) => new Promise((resolve) => {
+    const request = indexedDB.open('fontpick', 1);
+    request.onsuccess = () => {
+      const get = request.result.transaction('added').objectStore('added').get(n);
+      get.onsuccess = () => {
+        request.result.close();
+        resolve(get.result ? Array.from(get.result.bytes) : null);
+      };
+      get.onerror = () => resolve(null);
+    };
+    request.onerror = () => resolve(null);
+  }), name);
+  return bytes && Buffer.from(bytes);
+}
+
+async function fontCases(browser, server) {
+  const consoleFont = '/usr/share/consolefonts/Uni2-VGA8.psf.gz';
+  const plainPsf = path.join(work, 'Uni2-plain.psf');
+  fs.writeFileSync(plainPsf, zlib.gunzipSync(fs.readFileSync(consoleFont)));
+  // A BDF of xfonts-base, made from its PCF; and one whose capitals are taller than a cell.
+  const bdf = (pcf, name) => {
+    const out = path.join(work, name);
+    fs.writeFileSync(out, execFileSync('pcf2bdf', [pcf]));
+    return out;
+  };
+  const smallBdf = bdf('/usr/share/fonts/X11/misc/5x8.pcf.gz', 'x5x8.bdf');
+  const tallBdf = bdf('/usr/share/fonts/X11/misc/9x15.pcf.gz', 'x9x15.bdf');
+  const ttf = '/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf';
+  const exact = [[consoleFont, 'Uni2-VGA8.psf.gz', 'Uni2-VGA8.fnt'],
+                 [plainPsf, 'Uni2-plain.psf', 'Uni2-plain.fnt'],
+                 [smallBdf, 'x5x8.bdf', 'x5x8.fnt']];
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  await page.setViewport({width: 900, height: 760, deviceScaleFactor: 1});
+  await page.goto(`${server.url}/fontpick.html`, {waitUntil: 'load'});
+  await page.waitForFunction(() => !document.getElementById('canvas').hidden, {timeout: 10000});
+  const files = [...exact.map(([file, name]) => [name, Array.from(fs.readFileSync(file))]),
+                 ['DejaVuSansMono.ttf', Array.from(fs.readFileSync(ttf))],
+                 ['x9x15.bdf', Array.from(fs.readFileSync(tallBdf))],
+                 ['not-a-font.ttf', Array.from(Buffer.from('no font here'))],
+                 ['not-a-font.psf', Array.from(Buffer.from('no font here'))],
+                 ['not-gzip.psf.gz', Array.from(Buffer.from('no font here'))]];
+  await dropFiles(page, files);
+  const want = [...exact.map(([, , name]) => `${name} (4645 bytes)`), 'DejaVuSansMono.fnt (4645 bytes)'];
+  check(await waitForList(page, want), `dropped fonts are listed as font images (${
+      JSON.stringify(await addedList(page))})`);
+  // The refusals, as fontpick-make words them where it has words for them.
+  let tallMessage = '';
+  try {
+    nativeImage(tallBdf, 'tall.fnt');
+  } catch (error) {
+    tallMessage = String(error.stderr).trim().replace(/^fontpick-make: [^:]*: /, '');
+  }
+  const refusals = await refusedList(page);
+  const wantRefused = [`x9x15.bdf: refused, ${tallMessage}`,
+                       'not-a-font.ttf: refused, the browser cannot read it as a font',
+                       'not-a-font.psf: refused, not a console font (PSF1 or PSF2)',
+                       'not-gzip.psf.gz: refused, not gzip data'];
+  check(tallMessage !== '' && JSON.stringify(refusals) === JSON.stringify(wantRefused),
+        `fonts that cannot be converted are refused with the reason (${JSON.stringify(refusals)})`);
+  await storeSettled(page);
+  for (const [file, , name] of exact) {
+    const stored = await storedBytes(page, name);
+    const native = nativeImage(file, name);
+    check(stored !== null && stored.equals(native),
+          `${name}: the page's font image equals fontpick-make's, byte for byte${
+              stored ? ` (${stored.length} and ${native.length} bytes)` : ''}`);
+  }
+  const drawn = await storedBytes(page, 'DejaVuSansMono.fnt');
+  const letters = [];
+  for (let c = 0x41; c <= 0x5a; ++c) letters.push(c - 0x20);
+  check(drawn !== null && drawn.subarray(0, 5).equals(Buffer.from([0xfe, 0x20, 0x12, 0, 0])) &&
+            letters.every((cell) => cellHasInk(drawn, cell)) && !cellHasInk(drawn, 0),
+        'DejaVuSansMono.ttf: a block file with ink in the cells of A-Z and none in the space');
+  if (drawn) {
+    const native = nativeImage(ttf, 'DejaVuSansMono.fnt');
+    let differ = 0;
+    for (let i = 0; i < native.length; ++i) differ += native[i] !== drawn[i] ? 1 : 0;
+    console.log(`info DejaVuSansMono.ttf: the browser's drawing and fontpick-make's differ in ${
+        differ} of ${native.length} bytes`);
+  }
+  // Each previews as the native program previews the same bytes.
+  const box = await canvasBox(page);
+  await page.mouse.click(box.left + kOpen[0], box.top + kOpen[1], {delay: 50});
+  await sleep(100);
+  let typed = '';
+  for (const name of [...exact.map(([, , n]) => n), 'DejaVuSansMono.fnt']) {
+    const bytes = await storedBytes(page, name);
+    if (!bytes) continue;
+    for (let i = 0; i < typed.length; ++i) {
+      await page.keyboard.press('Backspace');
+      await sleep(20);
+    }
+    await page.keyboard.type(name, {delay: 20});
+    typed = name;
+    const result = await waitForFrame(page, nativePreview(name, bytes), kPreview);
+    check(result.ok, `${name} previews as in the native program${
+        result.ok ? '' : `: ${result.detail}`}`);
+  }
+  check(problems.length === 0, `no page error while converting fonts${
+      problems.length ? `: ${problems.join(' | ')}` : ''}`);
+  await context.close();
 }
 
 function sleep(ms) {
