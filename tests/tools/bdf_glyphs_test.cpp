@@ -90,6 +90,10 @@ TEST(BdfGlyphs, BrokenFilesAreRefusedOrReadInsideTheirBoxes) {
       {"whole rows", font(a + "C0\n40\nENDCHAR\n"), true, {1, 1, 0, 1}},
       {"rows missing and CR line ends", font(a + "80\r\nENDCHAR\r\n"), true, {1, 0, 0, 0}},
       {"short and bad hex digits", font(a + "\nZ0\nENDCHAR\n"), true, {0, 0, 0, 0}},
+      {"the box after the bitmap",
+       font("STARTCHAR A\nENCODING 65\nBITMAP\nC0\nBBX 2 2 0 0\nENDCHAR\n"),
+       true,
+       {0, 0, 0, 0}},
       {"more rows than the box", font(a + "C0\nC0\nC0\nC0\nENDCHAR\n"), true, {1, 1, 1, 1}},
       // Cut inside its only glyph: a glyph without its end is no glyph.
       {"a cut file", font(a + "C0\n").substr(0, font(a + "C0\n").find("ENDFONT")), false, {}},

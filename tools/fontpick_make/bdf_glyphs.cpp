@@ -166,6 +166,10 @@ std::unique_ptr<FontGlyphs> bdf_glyphs(std::span<const std::uint8_t> bytes, std:
       }
     } else if (key == "ENDCHAR") {
       in_char = false;
+      // A box given after the bitmap, or no bitmap: the ink always fills the box.
+      const std::size_t area =
+          static_cast<std::size_t>(current.width) * static_cast<std::size_t>(current.height);
+      if (current.ink.size() != area) current.ink.assign(area, 0);
       // Unencoded glyphs (ENCODING -1) have no code point; the first glyph of a code counts.
       if (code && *code >= 0) chars.try_emplace(*code, std::move(current));
     }
