@@ -7,7 +7,7 @@
 // a path to write a picture of the page to; FONTPICK_WEB_BUNDLE, a bundle from scripts/web
 // --bundle to try on a sub-path, else the build directory is). Exit status 0 passed, 1 failed, 77 skipped
 // (chromium cannot start at all).
-import {execFileSync} from 'node:child_process';
+import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -887,9 +887,25 @@ async function fontCases(browser, server) {
   const smallBdf = bdf('/usr/share/fonts/X11/misc/5x8.pcf.gz', 'x5x8.bdf');
   const tallBdf = bdf('/usr/share/fonts/X11/misc/9x15.pcf.gz', 'x9x15.bdf');
   const ttf = '/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf';
+  // A BDF of our own that lacks two of the 64 characters, '@' and '['.
+  const lacking = path.join(work, 'lacking.bdf');
+  const codes = [];
+  for (let c = 0x20; c < 0x60; ++c) if (c !== 0x40 && c !== 0x5b) codes.push(c);
+  fs.writeFileSync(lacking, ['STARTFONT 2.1', 'FONT lacking', 'SIZE 8 75 75',
+                             'FONTBOUNDINGBOX 5 7 0 0', 'STARTPROPERTIES 4', 'FONT_ASCENT 7',
+                             'FONT_DESCENT 1', 'CHARSET_REGISTRY "ISO10646"',
+                             'CHARSET_ENCODING "1"', 'ENDPROPERTIES', `CHARS ${codes.length}`,
+                             ...codes.flatMap((c) => [
+                               `STARTCHAR c${c}`, `ENCODING ${c}`, 'SWIDTH 500 0', 'DWIDTH 6 0',
+                               'BBX 5 7 0 0', 'BITMAP',
+                               ...[0, 1, 2, 3, 4, 5, 6].map((r) => (((c * (r + 3)) & 0x1f) << 3)
+                                   .toString(16).padStart(2, '0')),
+                               'ENDCHAR']),
+                             'ENDFONT', ''].join('\n'));
   const exact = [[consoleFont, 'Uni2-VGA8.psf.gz', 'Uni2-VGA8.fnt'],
                  [plainPsf, 'Uni2-plain.psf', 'Uni2-plain.fnt'],
-                 [smallBdf, 'x5x8.bdf', 'x5x8.fnt']];
+                 [smallBdf, 'x5x8.bdf', 'x5x8.fnt'],
+                 [lacking, 'lacking.bdf', 'lacking.fnt']];
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   const problems = [];
@@ -921,6 +937,15 @@ async function fontCases(browser, server) {
                        'not-gzip.psf.gz: refused, not gzip data'];
   check(tallMessage !== '' && JSON.stringify(refusals) === JSON.stringify(wantRefused),
         `fonts that cannot be converted are refused with the reason (${JSON.stringify(refusals)})`);
+  // What fontpick-make names on stderr, the page says beside the list.
+  const native = spawnSync(kFontTools.make, [lacking, '-o', path.join(work, 'lacking-native.fnt')],
+                           {encoding: 'utf8'});
+  const named = Array.from(native.stderr.matchAll(/has no glyph for (U\+[0-9A-F]+ '.')/g),
+                           (m) => m[1]).join(', ');
+  const notes = await page.$$eval('#font-notes li', (items) => items.map((li) => li.textContent));
+  check(named === "U+0040 '@', U+005B '['" && JSON.stringify(notes) === JSON.stringify([
+          `lacking.fnt: lacking.bdf has no glyph for ${named}; their cells are left blank`]),
+        `the glyphs a font lacks are named as fontpick-make names them (${JSON.stringify(notes)})`);
   await storeSettled(page);
   for (const [file, , name] of exact) {
     const stored = await storedBytes(page, name);
