@@ -874,6 +874,35 @@ async function storedBytes(page, name) {
   return bytes && Buffer.from(bytes);
 }
 
+// DejaVuSansMono.ttf as WOFF and WOFF2, and without '@' and '[', through Debian's fontTools:
+// [file, name dropped, image name]; none when fontTools is missing.
+function outlineFixtures(ttf) {
+  const script = `
+import sys
+from fontTools import subset, ttLib
+ttf, out = sys.argv[1], sys.argv[2]
+for flavor, name in (('woff', 'MonoW1.woff'), ('woff2', 'MonoW2.woff2')):
+    font = ttLib.TTFont(ttf)
+    font.flavor = flavor
+    font.save(out + '/' + name)
+keep = [c for c in range(0x20, 0x7f) if c not in (0x40, 0x5b)]
+subsetter = subset.Subsetter(subset.Options())
+subsetter.populate(unicodes=keep)
+font = ttLib.TTFont(ttf)
+subsetter.subset(font)
+font.save(out + '/MonoLacking.ttf')
+`;
+  const made = spawnSync('/usr/bin/python3', ['-c', script, ttf, work], {encoding: 'utf8'});
+  if (made.status !== 0) {
+    console.log(`SKIP WOFF, WOFF2 and a font lacking glyphs: fontTools made none (${
+        (made.stderr || '').trim().split('\n').pop()}); scripts/install-deps test installs it`);
+    return [];
+  }
+  return [['MonoW1.woff', 'MonoW1.fnt'], ['MonoW2.woff2', 'MonoW2.fnt'],
+          ['MonoLacking.ttf', 'MonoLacking.fnt']].map(([name, image]) =>
+                                                         [path.join(work, name), name, image]);
+}
+
 async function fontCases(browser, server) {
   const consoleFont = '/usr/share/consolefonts/Uni2-VGA8.psf.gz';
   const plainPsf = path.join(work, 'Uni2-plain.psf');
@@ -913,14 +942,19 @@ async function fontCases(browser, server) {
   await page.setViewport({width: 900, height: 760, deviceScaleFactor: 1});
   await page.goto(`${server.url}/fontpick.html`, {waitUntil: 'load'});
   await page.waitForFunction(() => !document.getElementById('canvas').hidden, {timeout: 10000});
+  // The same outline font as WOFF and WOFF2, and without '@' and '[' (Debian's fontTools makes
+  // them); where it is missing those cases are left out, and say so.
+  const outline = outlineFixtures(ttf);
   const files = [...exact.map(([file, name]) => [name, Array.from(fs.readFileSync(file))]),
                  ['DejaVuSansMono.ttf', Array.from(fs.readFileSync(ttf))],
+                 ...outline.map(([file, name]) => [name, Array.from(fs.readFileSync(file))]),
                  ['x9x15.bdf', Array.from(fs.readFileSync(tallBdf))],
                  ['not-a-font.ttf', Array.from(Buffer.from('no font here'))],
                  ['not-a-font.psf', Array.from(Buffer.from('no font here'))],
                  ['not-gzip.psf.gz', Array.from(Buffer.from('no font here'))]];
   await dropFiles(page, files);
-  const want = [...exact.map(([, , name]) => `${name} (4645 bytes)`), 'DejaVuSansMono.fnt (4645 bytes)'];
+  const want = [...exact.map(([, , name]) => `${name} (4645 bytes)`), 'DejaVuSansMono.fnt (4645 bytes)',
+                ...outline.map(([, , name]) => `${name} (4645 bytes)`)];
   check(await waitForList(page, want), `dropped fonts are listed as font images (${
       JSON.stringify(await addedList(page))})`);
   // The refusals, as fontpick-make words them where it has words for them.
@@ -938,13 +972,19 @@ async function fontCases(browser, server) {
   check(tallMessage !== '' && JSON.stringify(refusals) === JSON.stringify(wantRefused),
         `fonts that cannot be converted are refused with the reason (${JSON.stringify(refusals)})`);
   // What fontpick-make names on stderr, the page says beside the list.
-  const native = spawnSync(kFontTools.make, [lacking, '-o', path.join(work, 'lacking-native.fnt')],
-                           {encoding: 'utf8'});
-  const named = Array.from(native.stderr.matchAll(/has no glyph for (U\+[0-9A-F]+ '.')/g),
-                           (m) => m[1]).join(', ');
+  const named = (font) => {
+    const native = spawnSync(kFontTools.make, [font, '-o', path.join(work, 'lacking-native.fnt'),
+                                               '--force'], {encoding: 'utf8'});
+    return Array.from(native.stderr.matchAll(/has no glyph for (U\+[0-9A-F]+ '.')/g),
+                      (m) => m[1]).join(', ');
+  };
+  const lackingOutline = outline.filter(([, name]) => name === 'MonoLacking.ttf');
+  const wantNotes = [[lacking, 'lacking.bdf', 'lacking.fnt'], ...lackingOutline].map(
+      ([file, name, image]) => `${image}: ${name} has no glyph for ${
+          named(file)}; their cells are left blank`);
   const notes = await page.$$eval('#font-notes li', (items) => items.map((li) => li.textContent));
-  check(named === "U+0040 '@', U+005B '['" && JSON.stringify(notes) === JSON.stringify([
-          `lacking.fnt: lacking.bdf has no glyph for ${named}; their cells are left blank`]),
+  check(named(lacking) === "U+0040 '@', U+005B '['" &&
+            JSON.stringify(notes) === JSON.stringify(wantNotes),
         `the glyphs a font lacks are named as fontpick-make names them (${JSON.stringify(notes)})`);
   await storeSettled(page);
   for (const [file, , name] of exact) {
@@ -967,12 +1007,31 @@ async function fontCases(browser, server) {
     console.log(`info DejaVuSansMono.ttf: the browser's drawing and fontpick-make's differ in ${
         differ} of ${native.length} bytes`);
   }
+  // WOFF and WOFF2 are the same font to the browser: the same glyphs; without '@' and '[' the
+  // same but for their blank cells.
+  for (const [, name, image] of outline) {
+    const bytes = await storedBytes(page, image);
+    const blank = name === 'MonoLacking.ttf' ? [0x40 - 0x20, 0x5b - 0x20] : [];
+    let same = bytes !== null && drawn !== null;
+    for (let cell = 0; same && cell < 64; ++cell) {
+      if (blank.includes(cell)) {
+        same = !cellHasInk(bytes, cell) && cellHasInk(drawn, cell);
+        continue;
+      }
+      for (let y = 1; y < 9; ++y) {
+        const at = 5 + 32 + y * 512 + cell * 8;
+        if (!bytes.subarray(at, at + 8).equals(drawn.subarray(at, at + 8))) same = false;
+      }
+    }
+    check(same, `${name}: the glyphs of DejaVuSansMono.ttf${blank.length ? ", '@' and '[' blank" : ''}`);
+  }
   // Each previews as the native program previews the same bytes.
   const box = await canvasBox(page);
   await page.mouse.click(box.left + kOpen[0], box.top + kOpen[1], {delay: 50});
   await sleep(100);
   let typed = '';
-  for (const name of [...exact.map(([, , n]) => n), 'DejaVuSansMono.fnt']) {
+  for (const name of [...exact.map(([, , n]) => n), 'DejaVuSansMono.fnt',
+                      ...outline.map(([, , n]) => n)]) {
     const bytes = await storedBytes(page, name);
     if (!bytes) continue;
     for (let i = 0; i < typed.length; ++i) {
