@@ -55,9 +55,23 @@ mergeInto(LibraryManager.library, {
     var text = String.fromCodePoint(codePoint);
     if (!fontHasGlyph(text, family)) return -1;
     var glyph = drawGlyph(text, pixels, pixels + 'px "' + family + '"');
-    // The edge pixels' coverage is the only smoothing a canvas has: half covered is ink.
+    // A canvas always smooths its text: a pixel at least half covered is ink. A stroke thinner
+    // than a pixel covers none by half, so, as a monochrome rasteriser's dropout control keeps
+    // such strokes, a pixel covered more than its neighbours across the stroke is ink too.
+    var kThinStroke = 48;  // the least coverage (of 255) a thin stroke's pixel keeps as ink
     var alpha = glyph.alpha;
-    for (var i = 0; i < alpha.length; i++) HEAPU8[ink + i] = alpha[i] >= 128 ? 1 : 0;
+    var side = 3 * pixels;
+    var at = function (x, y) {
+      return x < 0 || y < 0 || x >= side || y >= side ? 0 : alpha[y * side + x];
+    };
+    for (var y = 0; y < side; y++) {
+      for (var x = 0; x < side; x++) {
+        var a = alpha[y * side + x];
+        var thin = a >= kThinStroke &&
+                   ((a > at(x - 1, y) && a >= at(x + 1, y)) || (a > at(x, y - 1) && a >= at(x, y + 1)));
+        HEAPU8[ink + y * side + x] = a >= 128 || thin ? 1 : 0;
+      }
+    }
     return Math.round(glyph.advance);
   },
 });
