@@ -1,7 +1,5 @@
 #include "tools/psf_font.h"
 
-#include <zlib.h>
-
 #include <optional>
 #include <string_view>
 
@@ -15,8 +13,6 @@ constexpr std::size_t kPsf1HeaderSize = 4;
 constexpr std::uint8_t kPsf1ModeHas512 = 0x01;
 constexpr std::uint8_t kPsf1ModeHasTable = 0x02;
 constexpr std::uint32_t kPsf2HasTable = 0x01;
-// Larger files than this are not console fonts; stops a runaway gzip stream.
-constexpr std::size_t kMaxFontFileSize = 16u << 20;
 
 std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
@@ -158,35 +154,6 @@ std::optional<PsfFont> parse_psf(std::span<const std::uint8_t> bytes, std::strin
     if (!(psf2 ? read_psf2_table(font, table, error) : read_psf1_table(font, table, error)))
       return std::nullopt;
   }
-  return font;
-}
-
-std::optional<PsfFont> read_psf_file(const std::string& path, std::string& error) {
-  gzFile file = gzopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = "cannot open " + path;
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[1 << 14];
-  for (;;) {
-    const int got = gzread(file, chunk, sizeof chunk);
-    if (got < 0) {
-      gzclose(file);
-      error = "cannot read " + path;
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (bytes.size() > kMaxFontFileSize) {
-      gzclose(file);
-      error = path + " is too large for a console font";
-      return std::nullopt;
-    }
-  }
-  gzclose(file);
-  auto font = parse_psf(bytes, error);
-  if (!font) error = path + ": " + error;
   return font;
 }
 

@@ -7,10 +7,11 @@
 // a path to write a picture of the page to; FONTPICK_WEB_BUNDLE, a bundle from scripts/web
 // --bundle to try on a sub-path, else the build directory is). Exit status 0 passed, 1 failed, 77 skipped
 // (chromium cannot start at all).
-import {execFileSync} from 'node:child_process';
+import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import {fileURLToPath} from 'node:url';
 
 import {launchChromium, serveDirectory} from './browser_support.mjs';
@@ -353,6 +354,7 @@ async function main() {
     await phoneCases(browser, server, expected);
     await offlineCases(browser, expected);
     await subPathCases(browser, expected);
+    await fontCases(browser, server);
     check(problems.length === 0, `no console error or warning${
         problems.length ? `: ${problems.join(' | ')}` : ''}`);
   } finally {
@@ -821,6 +823,231 @@ async function subPathCases(browser, expected) {
       main.ok && dialog.ok ? '' : `: ${main.detail || dialog.detail}`}`);
   await context.close();
   server.close();
+}
+
+// Fonts dropped onto the page become the font images fontpick-make makes of them: console fonts
+// and BDF through the same code, so byte for byte; an outline font through the browser's own
+// drawing, so its glyphs are checked for ink where letters are. Each is listed and previews as
+// the native program previews the same bytes; what cannot be converted is refused with why.
+const kFontTools = {make: path.resolve(repo, process.env.FONTPICK_MAKE || 'build/fontpick-make')};
+
+function nativeImage(font, name) {
+  const out = path.join(work, 'native-' + name);
+  execFileSync(kFontTools.make, [font, '-o', out], {stdio: ['ignore', 'ignore', 'pipe']});
+  return fs.readFileSync(out);
+}
+
+// The preview of `name` holding `bytes`, as the native program shows it.
+function nativePreview(name, bytes) {
+  const dir = path.join(work, `font-demo-${name}`);
+  fs.cpSync(demoDir, dir, {recursive: true});
+  fs.writeFileSync(path.join(dir, 'fonts', name), bytes);
+  fs.writeFileSync(path.join(dir, name), bytes);
+  // The key queue holds 15 keys: a long name is typed a few keys at a time.
+  const typing = (name.match(/.{1,6}/g) || []).map((part) => ['type', part]);
+  return headlessRun([{name: 'typed', actions: [['click', ...kOpen], ...typing]}], dir,
+                     `font-${name}`).typed;
+}
+
+// The cell rows of a 512 x 9 block file: payload from byte 5, image rows after 32 bytes.
+function cellHasInk(image, cell) {
+  for (let y = 1; y < 9; ++y) {
+    for (let x = 0; x < 8; ++x) {
+      if (image[5 + 32 + y * 512 + cell * 8 + x] !== 0) return true;
+    }
+  }
+  return false;
+}
+
+async function storedBytes(page, name) {
+  const bytes = await page.evaluate((n) => new Promise((resolve) => {
+    const request = indexedDB.open('fontpick', 1);
+    request.onsuccess = () => {
+      const get = request.result.transaction('added').objectStore('added').get(n);
+      get.onsuccess = () => {
+        request.result.close();
+        resolve(get.result ? Array.from(get.result.bytes) : null);
+      };
+      get.onerror = () => resolve(null);
+    };
+    request.onerror = () => resolve(null);
+  }), name);
+  return bytes && Buffer.from(bytes);
+}
+
+// DejaVuSansMono.ttf as WOFF and WOFF2, and without '@' and '[', through Debian's fontTools:
+// [file, name dropped, image name]; none when fontTools is missing.
+function outlineFixtures(ttf) {
+  const script = `
+import sys
+from fontTools import subset, ttLib
+ttf, out = sys.argv[1], sys.argv[2]
+for flavor, name in (('woff', 'MonoW1.woff'), ('woff2', 'MonoW2.woff2')):
+    font = ttLib.TTFont(ttf)
+    font.flavor = flavor
+    font.save(out + '/' + name)
+keep = [c for c in range(0x20, 0x7f) if c not in (0x40, 0x5b)]
+subsetter = subset.Subsetter(subset.Options())
+subsetter.populate(unicodes=keep)
+font = ttLib.TTFont(ttf)
+subsetter.subset(font)
+font.save(out + '/MonoLacking.ttf')
+`;
+  const made = spawnSync('/usr/bin/python3', ['-c', script, ttf, work], {encoding: 'utf8'});
+  if (made.status !== 0) {
+    console.log(`SKIP WOFF, WOFF2 and a font lacking glyphs: fontTools made none (${
+        (made.stderr || '').trim().split('\n').pop()}); scripts/install-deps test installs it`);
+    return [];
+  }
+  return [['MonoW1.woff', 'MonoW1.fnt'], ['MonoW2.woff2', 'MonoW2.fnt'],
+          ['MonoLacking.ttf', 'MonoLacking.fnt']].map(([name, image]) =>
+                                                         [path.join(work, name), name, image]);
+}
+
+async function fontCases(browser, server) {
+  const consoleFont = '/usr/share/consolefonts/Uni2-VGA8.psf.gz';
+  const plainPsf = path.join(work, 'Uni2-plain.psf');
+  fs.writeFileSync(plainPsf, zlib.gunzipSync(fs.readFileSync(consoleFont)));
+  // A BDF of xfonts-base, made from its PCF; and one whose capitals are taller than a cell.
+  const bdf = (pcf, name) => {
+    const out = path.join(work, name);
+    fs.writeFileSync(out, execFileSync('pcf2bdf', [pcf]));
+    return out;
+  };
+  const smallBdf = bdf('/usr/share/fonts/X11/misc/5x8.pcf.gz', 'x5x8.bdf');
+  const tallBdf = bdf('/usr/share/fonts/X11/misc/9x15.pcf.gz', 'x9x15.bdf');
+  const ttf = '/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf';
+  // A BDF of our own that lacks two of the 64 characters, '@' and '['.
+  const lacking = path.join(work, 'lacking.bdf');
+  const codes = [];
+  for (let c = 0x20; c < 0x60; ++c) if (c !== 0x40 && c !== 0x5b) codes.push(c);
+  fs.writeFileSync(lacking, ['STARTFONT 2.1', 'FONT lacking', 'SIZE 8 75 75',
+                             'FONTBOUNDINGBOX 5 7 0 0', 'STARTPROPERTIES 4', 'FONT_ASCENT 7',
+                             'FONT_DESCENT 1', 'CHARSET_REGISTRY "ISO10646"',
+                             'CHARSET_ENCODING "1"', 'ENDPROPERTIES', `CHARS ${codes.length}`,
+                             ...codes.flatMap((c) => [
+                               `STARTCHAR c${c}`, `ENCODING ${c}`, 'SWIDTH 500 0', 'DWIDTH 6 0',
+                               'BBX 5 7 0 0', 'BITMAP',
+                               ...[0, 1, 2, 3, 4, 5, 6].map((r) => (((c * (r + 3)) & 0x1f) << 3)
+                                   .toString(16).padStart(2, '0')),
+                               'ENDCHAR']),
+                             'ENDFONT', ''].join('\n'));
+  const exact = [[consoleFont, 'Uni2-VGA8.psf.gz', 'Uni2-VGA8.fnt'],
+                 [plainPsf, 'Uni2-plain.psf', 'Uni2-plain.fnt'],
+                 [smallBdf, 'x5x8.bdf', 'x5x8.fnt'],
+                 [lacking, 'lacking.bdf', 'lacking.fnt']];
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  await page.setViewport({width: 900, height: 760, deviceScaleFactor: 1});
+  await page.goto(`${server.url}/fontpick.html`, {waitUntil: 'load'});
+  await page.waitForFunction(() => !document.getElementById('canvas').hidden, {timeout: 10000});
+  // The same outline font as WOFF and WOFF2, and without '@' and '[' (Debian's fontTools makes
+  // them); where it is missing those cases are left out, and say so.
+  const outline = outlineFixtures(ttf);
+  const files = [...exact.map(([file, name]) => [name, Array.from(fs.readFileSync(file))]),
+                 ['DejaVuSansMono.ttf', Array.from(fs.readFileSync(ttf))],
+                 ...outline.map(([file, name]) => [name, Array.from(fs.readFileSync(file))]),
+                 ['x9x15.bdf', Array.from(fs.readFileSync(tallBdf))],
+                 ['not-a-font.ttf', Array.from(Buffer.from('no font here'))],
+                 ['not-a-font.psf', Array.from(Buffer.from('no font here'))],
+                 ['not-gzip.psf.gz', Array.from(Buffer.from('no font here'))]];
+  await dropFiles(page, files);
+  const want = [...exact.map(([, , name]) => `${name} (4645 bytes)`), 'DejaVuSansMono.fnt (4645 bytes)',
+                ...outline.map(([, , name]) => `${name} (4645 bytes)`)];
+  check(await waitForList(page, want), `dropped fonts are listed as font images (${
+      JSON.stringify(await addedList(page))})`);
+  // The refusals, as fontpick-make words them where it has words for them.
+  let tallMessage = '';
+  try {
+    nativeImage(tallBdf, 'tall.fnt');
+  } catch (error) {
+    tallMessage = String(error.stderr).trim().replace(/^fontpick-make: [^:]*: /, '');
+  }
+  const refusals = await refusedList(page);
+  const wantRefused = [`x9x15.bdf: refused, ${tallMessage}`,
+                       'not-a-font.ttf: refused, the browser cannot read it as a font',
+                       'not-a-font.psf: refused, not a console font (PSF1 or PSF2)',
+                       'not-gzip.psf.gz: refused, not gzip data'];
+  check(tallMessage !== '' && JSON.stringify(refusals) === JSON.stringify(wantRefused),
+        `fonts that cannot be converted are refused with the reason (${JSON.stringify(refusals)})`);
+  // What fontpick-make names on stderr, the page says beside the list.
+  const named = (font) => {
+    const native = spawnSync(kFontTools.make, [font, '-o', path.join(work, 'lacking-native.fnt'),
+                                               '--force'], {encoding: 'utf8'});
+    return Array.from(native.stderr.matchAll(/has no glyph for (U\+[0-9A-F]+ '.')/g),
+                      (m) => m[1]).join(', ');
+  };
+  const lackingOutline = outline.filter(([, name]) => name === 'MonoLacking.ttf');
+  const wantNotes = [[lacking, 'lacking.bdf', 'lacking.fnt'], ...lackingOutline].map(
+      ([file, name, image]) => `${image}: ${name} has no glyph for ${
+          named(file)}; their cells are left blank`);
+  const notes = await page.$$eval('#font-notes li', (items) => items.map((li) => li.textContent));
+  check(named(lacking) === "U+0040 '@', U+005B '['" &&
+            JSON.stringify(notes) === JSON.stringify(wantNotes),
+        `the glyphs a font lacks are named as fontpick-make names them (${JSON.stringify(notes)})`);
+  await storeSettled(page);
+  for (const [file, , name] of exact) {
+    const stored = await storedBytes(page, name);
+    const native = nativeImage(file, name);
+    check(stored !== null && stored.equals(native),
+          `${name}: the page's font image equals fontpick-make's, byte for byte${
+              stored ? ` (${stored.length} and ${native.length} bytes)` : ''}`);
+  }
+  const drawn = await storedBytes(page, 'DejaVuSansMono.fnt');
+  const letters = [];
+  for (let c = 0x41; c <= 0x5a; ++c) letters.push(c - 0x20);
+  check(drawn !== null && drawn.subarray(0, 5).equals(Buffer.from([0xfe, 0x20, 0x12, 0, 0])) &&
+            letters.every((cell) => cellHasInk(drawn, cell)) && !cellHasInk(drawn, 0),
+        'DejaVuSansMono.ttf: a block file with ink in the cells of A-Z and none in the space');
+  if (drawn) {
+    const native = nativeImage(ttf, 'DejaVuSansMono.fnt');
+    let differ = 0;
+    for (let i = 0; i < native.length; ++i) differ += native[i] !== drawn[i] ? 1 : 0;
+    console.log(`info DejaVuSansMono.ttf: the browser's drawing and fontpick-make's differ in ${
+        differ} of ${native.length} bytes`);
+  }
+  // WOFF and WOFF2 are the same font to the browser: the same glyphs; without '@' and '[' the
+  // same but for their blank cells.
+  for (const [, name, image] of outline) {
+    const bytes = await storedBytes(page, image);
+    const blank = name === 'MonoLacking.ttf' ? [0x40 - 0x20, 0x5b - 0x20] : [];
+    let same = bytes !== null && drawn !== null;
+    for (let cell = 0; same && cell < 64; ++cell) {
+      if (blank.includes(cell)) {
+        same = !cellHasInk(bytes, cell) && cellHasInk(drawn, cell);
+        continue;
+      }
+      for (let y = 1; y < 9; ++y) {
+        const at = 5 + 32 + y * 512 + cell * 8;
+        if (!bytes.subarray(at, at + 8).equals(drawn.subarray(at, at + 8))) same = false;
+      }
+    }
+    check(same, `${name}: the glyphs of DejaVuSansMono.ttf${blank.length ? ", '@' and '[' blank" : ''}`);
+  }
+  // Each previews as the native program previews the same bytes.
+  const box = await canvasBox(page);
+  await page.mouse.click(box.left + kOpen[0], box.top + kOpen[1], {delay: 50});
+  await sleep(100);
+  let typed = '';
+  for (const name of [...exact.map(([, , n]) => n), 'DejaVuSansMono.fnt',
+                      ...outline.map(([, , n]) => n)]) {
+    const bytes = await storedBytes(page, name);
+    if (!bytes) continue;
+    for (let i = 0; i < typed.length; ++i) {
+      await page.keyboard.press('Backspace');
+      await sleep(20);
+    }
+    await page.keyboard.type(name, {delay: 20});
+    typed = name;
+    const result = await waitForFrame(page, nativePreview(name, bytes), kPreview);
+    check(result.ok, `${name} previews as in the native program${
+        result.ok ? '' : `: ${result.detail}`}`);
+  }
+  check(problems.length === 0, `no page error while converting fonts${
+      problems.length ? `: ${problems.join(' | ')}` : ''}`);
+  await context.close();
 }
 
 function sleep(ms) {

@@ -8,42 +8,12 @@
 #include <cstring>
 #include <limits>
 
+#include "tools/fontpick_make/psf_glyphs.h"
 #include "tools/psf_font.h"
 
 namespace fp::make {
 
 namespace {
-
-class PsfGlyphs final : public FontGlyphs {
- public:
-  explicit PsfGlyphs(PsfFont font) : font_(std::move(font)) {}
-  bool scalable() const override { return false; }
-  // A console font has no baseline of its own: its whole cell is the line.
-  std::optional<Line> line() const override { return Line{font_.height, 0}; }
-  void set_pixel_size(int) override {}
-  std::optional<InkGlyph> glyph(char32_t code_point) override {
-    // Without a Unicode table the glyphs stand in the font's own order.
-    const auto rows =
-        font_.glyph_of.empty() ? font_.glyph(code_point) : font_.glyph_for(code_point);
-    if (rows.empty()) return std::nullopt;
-    InkGlyph g;
-    g.advance = font_.width;
-    g.top = font_.height;
-    g.width = font_.width;
-    g.height = font_.height;
-    g.ink.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
-    for (int r = 0; r < g.height; ++r)
-      for (int c = 0; c < g.width; ++c) {
-        const std::uint8_t byte = rows[static_cast<std::size_t>(r) * font_.bytes_per_row +
-                                       static_cast<std::size_t>(c / 8)];
-        g.ink[static_cast<std::size_t>(r * g.width + c)] = byte >> (7 - c % 8) & 1;
-      }
-    return g;
-  }
-
- private:
-  PsfFont font_;
-};
 
 class FreeTypeGlyphs final : public FontGlyphs {
  public:
@@ -148,11 +118,6 @@ class FreeTypeGlyphs final : public FontGlyphs {
   bool ascii_only_ = false;  // no Unicode map: only ASCII code points are looked up
 };
 
-bool is_psf(const std::vector<std::uint8_t>& b) {
-  return (b.size() >= 2 && b[0] == 0x36 && b[1] == 0x04) ||
-         (b.size() >= 4 && b[0] == 0x72 && b[1] == 0xB5 && b[2] == 0x4A && b[3] == 0x86);
-}
-
 // The file's bytes, decompressed when it is gzip (zlib reads a plain file as it is).
 bool read_font_bytes(const std::string& path, std::vector<std::uint8_t>& bytes,
                      std::string& error) {
@@ -196,7 +161,7 @@ std::unique_ptr<FontGlyphs> open_font(const std::string& path, std::string& erro
       error = "is a broken console font: " + error;
       return nullptr;
     }
-    return std::make_unique<PsfGlyphs>(std::move(*font));
+    return psf_glyphs(std::move(*font));
   }
   auto font = std::make_unique<FreeTypeGlyphs>();
   if (!font->open(std::move(bytes), error)) return nullptr;

@@ -12,6 +12,7 @@
 #include "tools/font_image.h"
 #include "tools/fontpick_make/cell_layout.h"
 #include "tools/fontpick_make/font_glyphs.h"
+#include "tools/fontpick_make/image_bytes.h"
 #include "tools/fontpick_make/options.h"
 #include "tools/output_file.h"
 
@@ -25,52 +26,6 @@ using fp::make::Options;
 
 constexpr int kCannot = 1;
 constexpr int kUsage = 2;
-
-std::string code_name(char32_t c) {
-  char text[16];
-  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
-  std::string name = text;
-  if (c > 0x20 && c < 0x7F) name += std::string(" '") + static_cast<char>(c) + "'";
-  return name;
-}
-
-// The row-0 header holds codes as bytes: only for the run of 64 consecutive codes up to 0xFF.
-bool header_fits(const std::vector<char32_t>& chars) {
-  if (chars.size() != static_cast<std::size_t>(fp::kCellCount) || chars.back() > 0xFF) return false;
-  for (std::size_t i = 1; i < chars.size(); ++i)
-    if (chars[i] != chars[0] + i) return false;
-  return true;
-}
-
-std::vector<std::uint8_t> encode(const Options& o, const fp::make::CellLayout& layout) {
-  const bool one_bit = o.bmp_bits == 1;
-  fp::FontPicture picture;
-  // 1- and 4-bit pixels cannot hold the header's bytes: row 0 stays colour 0 there.
-  if ((o.bmp_bits == 0 || o.bmp_bits == 8) && header_fits(o.chars))
-    fp::put_header_row(picture, static_cast<std::uint8_t>(o.chars.front()),
-                       static_cast<std::uint8_t>(o.chars.back()));
-  std::array<std::uint8_t, fp::kCellSize> blank{};
-  for (int cell = 0; cell < fp::kCellCount; ++cell) {
-    const auto& rows = static_cast<std::size_t>(cell) < layout.cells.size()
-                           ? layout.cells[static_cast<std::size_t>(cell)]
-                           : blank;
-    // A 1-bit picture holds 0 and 1; its two table entries carry the colours instead.
-    fp::put_cell(picture, cell, rows, one_bit ? 1 : o.ink, one_bit ? 0 : o.paper);
-  }
-  const std::vector<fp::Rgb8> palette = fp::default_palette_rgb();
-  switch (o.bmp_bits) {
-    case 1: {
-      const std::vector<fp::Rgb8> two = {palette[o.paper], palette[o.ink]};
-      return fp::bmp_file(picture, 1, two);
-    }
-    case 4:
-      return fp::bmp_file(picture, 4, std::span(palette).first(16));
-    case 8:
-      return fp::bmp_file(picture, 8, palette);
-    default:
-      return fp::block_file_fe(fp::image_payload(picture));
-  }
-}
 
 int make(const Options& o) {
   const std::string font_name = fp::printable(o.font);
@@ -92,32 +47,21 @@ int make(const Options& o) {
     return kCannot;
   }
   const fp::make::CellLayout layout = fp::make::lay_out(*font, o.chars);
-  if (layout.too_wide) {
-    std::fprintf(stderr, "fontpick-make: %s: the glyph of %s is %d pixels wide; a cell holds %d\n",
-                 font_name.c_str(), code_name(layout.wide_char).c_str(), layout.wide_width,
-                 fp::kCellSize);
-    return kCannot;
-  }
-  if (layout.too_tall) {
-    std::fprintf(stderr, "fontpick-make: %s: its capitals are %d rows tall; a cell holds %d\n",
-                 font_name.c_str(), layout.capital_rows, fp::kCellSize);
-    return kCannot;
-  }
-  if (layout.no_size_fits) {
-    std::fprintf(stderr, "fontpick-make: %s: its glyphs fit 8 x 8 cells at no size\n",
-                 font_name.c_str());
+  const std::string refusal = fp::make::layout_refusal(layout);
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "fontpick-make: %s: %s\n", font_name.c_str(), refusal.c_str());
     return kCannot;
   }
   for (const char32_t c : layout.missing)
     std::fprintf(stderr, "fontpick-make: %s has no glyph for %s; its cell is left blank\n",
-                 font_name.c_str(), code_name(c).c_str());
+                 font_name.c_str(), fp::make::code_name(c).c_str());
   if (!layout.cut.empty()) {
     std::string list;
-    for (const char32_t c : layout.cut) list += " " + code_name(c);
+    for (const char32_t c : layout.cut) list += " " + fp::make::code_name(c);
     std::fprintf(stderr, "fontpick-make: ink outside the cell's 8 rows is left out of%s\n",
                  list.c_str());
   }
-  const std::vector<std::uint8_t> bytes = encode(o, layout);
+  const std::vector<std::uint8_t> bytes = fp::make::image_bytes(o, layout);
   const fp::WriteOutcome written = fp::write_file_atomically(o.out, bytes, o.force);
   if (written.kind == fp::WriteOutcome::Kind::exists) {
     std::fprintf(stderr, "fontpick-make: %s exists (--force replaces it)\n", out_name.c_str());

@@ -5,7 +5,8 @@
 
 const kCache = 'fontpick-@FONTPICK_WEB_BUILD@';
 const kFiles = ['fontpick.html', 'fontpick.js', 'fontpick.wasm', 'fontpick.data',
-                'fontpick.webmanifest', 'fontpick-icon.png'];
+                'fontpick.webmanifest', 'fontpick-icon.png', 'fontpick-fonts.js',
+                'fontpick-fonts.wasm'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache)
