@@ -1,38 +1,18 @@
 #include "app/picked_name.h"
 
-#include <iconv.h>
-#include <langinfo.h>
-
 #include <cerrno>
 #include <cstring>
-#include <vector>
+
+#include "app/terminal_encoding.h"
 
 namespace fp {
 
-std::optional<std::string> cp1251_to(std::string_view name, const char* codeset) {
-  iconv_t cd = iconv_open(codeset, "CP1251");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string in(name);
-  // No character of code page 1251 takes more than 4 bytes in any set iconv writes.
-  std::vector<char> out(4 * in.size() + 16);
-  char* in_at = in.data();
-  std::size_t in_left = in.size();
-  char* out_at = out.data();
-  std::size_t out_left = out.size();
-  bool ok = iconv(cd, &in_at, &in_left, &out_at, &out_left) != static_cast<std::size_t>(-1);
-  // A stateful set ends in its initial shift state.
-  ok = ok && iconv(cd, nullptr, nullptr, &out_at, &out_left) != static_cast<std::size_t>(-1);
-  iconv_close(cd);
-  if (!ok || in_left != 0) return std::nullopt;
-  return std::string(out.data(), out.size() - out_left);
-}
-
 int print_picked_name(std::string_view name, std::FILE* out) {
-  const char* codeset = nl_langinfo(CODESET);
-  const auto converted = cp1251_to(name, codeset);
+  const std::string codeset = terminal_codeset();
+  const auto converted = cp1251_to(name, codeset.c_str());
   if (!converted) {
     std::fprintf(stderr, "fontpick: the name cannot be shown in the terminal's encoding %s\n",
-                 codeset);
+                 codeset.c_str());
     return 1;
   }
   const std::string line = *converted + "\n";

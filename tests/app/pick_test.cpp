@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/picked_name.h"
+#include "app/terminal_encoding.h"
 #include "support.h"
 
 namespace fp {

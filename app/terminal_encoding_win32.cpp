@@ -1,14 +1,20 @@
 #include <windows.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "app/picked_name.h"
+#include "app/terminal_encoding.h"
 #include "platform/file_names.h"
 
 namespace fp {
+
+std::string terminal_codeset() {
+  // The console's own code page; without a console (output redirected by a program that has
+  // none), the system's ANSI code page.
+  UINT code_page = GetConsoleOutputCP();
+  if (code_page == 0) code_page = GetACP();
+  return std::to_string(code_page);
+}
 
 // On Windows `codeset` is a code page's number in decimal, as GetConsoleOutputCP gives it.
 std::optional<std::string> cp1251_to(std::string_view name, const char* codeset) {
@@ -32,27 +38,6 @@ std::optional<std::string> cp1251_to(std::string_view name, const char* codeset)
       lost)
     return std::nullopt;
   return out;
-}
-
-int print_picked_name(std::string_view name, std::FILE* out) {
-  // The console's own code page; without a console (output redirected by a program that has
-  // none), the system's ANSI code page.
-  UINT code_page = GetConsoleOutputCP();
-  if (code_page == 0) code_page = GetACP();
-  const std::string codeset = std::to_string(code_page);
-  const auto converted = cp1251_to(name, codeset.c_str());
-  if (!converted) {
-    std::fprintf(stderr, "fontpick: the name cannot be shown in the console's code page %s\n",
-                 codeset.c_str());
-    return 1;
-  }
-  const std::string line = *converted + "\n";
-  const bool written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
-  if (std::fflush(out) != 0 || !written || std::ferror(out)) {
-    std::fprintf(stderr, "fontpick: cannot write the name to stdout: %s\n", std::strerror(errno));
-    return 1;
-  }
-  return 0;
 }
 
 }  // namespace fp
