@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/backend.h"
+#include "platform/command_words.h"
 #include "platform/printable.h"
 
 namespace fp {
@@ -41,28 +42,15 @@ std::string bad_scale(std::string_view where, std::string_view value) {
 CommandLine parse_command_line(std::span<const std::string_view> args, const char* scale_env) {
   CommandLine result;
   bool scale_given = false;
-  bool options_done = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (!options_done && arg.starts_with("-") && arg != "-") {
-      // Options that take a value accept it as the next argument or after '='.
-      std::string_view name = arg;
+  CommandWords words(args);
+  while (words.next()) {
+    const std::string_view arg = words.word();
+    if (words.is_option()) {
+      const std::string_view name = words.name();
+      const bool has_value = words.has_value();
       std::string_view value;
-      bool has_value = false;
-      if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-        name = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-        has_value = true;
-      }
-      const auto take_value = [&]() -> bool {
-        if (has_value) return true;
-        if (i + 1 >= args.size()) return false;
-        value = args[++i];
-        return true;
-      };
-      if (name == "--") {
-        options_done = true;
-      } else if ((name == "--help" || name == "-h") && !has_value) {
+      const auto take_value = [&] { return words.take_value(value); };
+      if ((name == "--help" || name == "-h") && !has_value) {
         result.action = CommandLine::Action::help;
         return result;
       } else if (name == "--version" && !has_value) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/command_words.h"
 #include "tools/font_image.h"
 
 namespace fp::make {
@@ -90,30 +91,18 @@ std::string default_output(const std::string& font, bool bmp) {
 
 Options parse_options(std::span<const std::string_view> args) {
   Options o;
-  bool options_done = false;
   bool first_given = false;
   bool chars_given = false;
   std::uint32_t first = kDefaultFirst;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (!options_done && arg.starts_with("-") && arg != "-") {
-      std::string_view name = arg;
+  CommandWords words(args);
+  while (words.next()) {
+    const std::string_view arg = words.word();
+    if (words.is_option()) {
+      const std::string_view name = words.name();
+      const bool has_value = words.has_value();
       std::string_view value;
-      bool has_value = false;
-      if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-        name = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-        has_value = true;
-      }
-      const auto take_value = [&]() -> bool {
-        if (has_value) return true;
-        if (i + 1 >= args.size()) return false;
-        value = args[++i];
-        return true;
-      };
-      if (name == "--") {
-        options_done = true;
-      } else if ((name == "--help" || name == "-h") && !has_value) {
+      const auto take_value = [&] { return words.take_value(value); };
+      if ((name == "--help" || name == "-h") && !has_value) {
         o.action = Options::Action::help;
         return o;
       } else if (name == "--version" && !has_value) {
