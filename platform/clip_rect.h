@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/fill_bytes.h"
 #include "platform/runtime.h"
 
 namespace fp {
@@ -46,7 +47,7 @@ inline std::uint8_t& pixel_at(Runtime& rt, std::int64_t x, std::int64_t y) {
 inline void fill_span(Runtime& rt, std::int64_t y, std::int64_t x1, std::int64_t x2,
                       std::uint8_t colour) {
   if (x1 > x2) return;
-  std::memset(&pixel_at(rt, x1, y), colour, static_cast<std::size_t>(x2 - x1 + 1));
+  fill_bytes(&pixel_at(rt, x1, y), static_cast<std::size_t>(x2 - x1 + 1), colour);
 }
 
 // Fills columns x1..x2 of rows y1..y2, already clipped to the screen, and marks the rows it

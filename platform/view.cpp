@@ -91,8 +91,7 @@ void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
         for (std::int64_t y = on_screen.y1; y <= on_screen.y2; ++y) {
           std::uint8_t* const row = pixels + static_cast<std::size_t>(y) * width;
           if (has_fill && y >= clip.y1 && y <= clip.y2) {
-            std::memset(row + clip.x1, fill_colour,
-                        static_cast<std::size_t>(clip.x2 - clip.x1 + 1));
+            fill_bytes(row + clip.x1, static_cast<std::size_t>(clip.x2 - clip.x1 + 1), fill_colour);
           }
           if (left) row[outline.x1] = c;
           if (right) row[outline.x2] = c;
