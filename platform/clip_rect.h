@@ -66,7 +66,16 @@ inline void fill_rows(Runtime& rt, std::int64_t y1, std::int64_t y2, std::int64_
   const std::int16_t after = whole_row ? std::int16_t{colour} : kNoOneColour;
   std::uint8_t* const marks = rt.row_changed.data();
   std::int16_t* const colours = rt.row_one_colour.data();
+  // Four rows' colours at a time while they all hold the colour already (the main loop's
+  // wipe of an already clear work area, 460 rows every frame).
+  std::uint64_t four = 0;
+  for (int i = 0; i < 4; ++i) four = four << 16 | static_cast<std::uint16_t>(colour);
   for (std::int64_t y = y1; y <= y2; ++y) {
+    for (std::uint64_t next_four; y + 3 <= y2; y += 4) {
+      std::memcpy(&next_four, colours + y, sizeof next_four);
+      if (next_four != four) break;
+    }
+    if (y > y2) break;
     const auto row = static_cast<std::size_t>(y);
     if (colours[row] == colour) continue;
     fill_span(rt, y, x1, x2, colour);

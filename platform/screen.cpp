@@ -117,8 +117,10 @@ void unlock_screen(std::int32_t first_row, std::int32_t last_row) {
   }
   first = std::max<std::int64_t>(first, 0);
   last = std::min<std::int64_t>(last, static_cast<std::int64_t>(rt.row_changed.size()) - 1);
-  for (std::int64_t y = first; y <= last; ++y)
-    rt.row_changed[static_cast<std::size_t>(y)] |= kRowMarked;
+  // Through a plain pointer, so the loop runs many rows a step (the bracket marks all 480,
+  // twice a frame on the main screen).
+  std::uint8_t* const marks = rt.row_changed.data();
+  for (std::int64_t y = first; y <= last; ++y) marks[y] |= kRowMarked;
   --rt.lock_depth;
   rt.frame_mutex.unlock();
 }
