@@ -8,7 +8,59 @@
 #include <cerrno>
 #include <limits>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
+
 namespace fp {
+
+namespace {
+
+// The name as open uses it, or "" where it names nothing that can be opened.
+std::string usable_path(const std::string& name) {
+  std::string path = name.substr(0, kMaxNameLength);
+  // A NUL would silently open a shorter name than the one given.
+  if (path.find('\0') != std::string::npos) path.clear();
+  return path;
+}
+
+FileStamp stamp_from(const struct stat& st) {
+  constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNsPerSecond + st.st_mtim.tv_nsec,
+          static_cast<std::int64_t>(st.st_ctim.tv_sec) * kNsPerSecond + st.st_ctim.tv_nsec};
+}
+
+}  // namespace
+
+std::int32_t stamp_of(const std::string& name, FileStamp& out) {
+  const std::string path = usable_path(name);
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 2;
+  out = stamp_from(st);
+  return 0;
+}
+
+bool RegularFile::on_local_file_system() const {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  struct statfs fs {};
+  if (fd_ < 0 || ::fstatfs(fd_, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+    case TMPFS_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+#else
+  return false;
+#endif
+}
 
 RegularFile::~RegularFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -19,9 +71,8 @@ std::int32_t RegularFile::open(const std::string& name) {
     ::close(fd_);
     fd_ = -1;
   }
-  const std::string path = name.substr(0, kMaxNameLength);
-  // A NUL would silently open a shorter name than the one given.
-  if (path.empty() || path.find('\0') != std::string::npos) return 2;
+  const std::string path = usable_path(name);
+  if (path.empty()) return 2;
 
   // Look before opening, so that no device or FIFO is ever opened (opening some devices has
   // effects of its own)...
@@ -37,6 +88,7 @@ std::int32_t RegularFile::open(const std::string& name) {
   }
   fd_ = fd;
   size_hint_ = static_cast<std::uint64_t>(st.st_size);
+  stamp_ = stamp_from(st);
   return 0;
 }
 

@@ -13,6 +13,21 @@ namespace fp {
 // The longest name load_block uses; longer names are cut to their first kMaxNameLength bytes.
 inline constexpr std::size_t kMaxNameLength = 259;
 
+// What stat says of a file that changes whenever the file is replaced or written: which file it
+// is, its size, its modification and status-change times (nanoseconds since the epoch).
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the regular file the name gives, under the same rules as RegularFile::open:
+// result 0, or 2 (and out untouched) where open would give 2 before opening anything.
+std::int32_t stamp_of(const std::string& name, FileStamp& out);
+
 // One open regular file, read in bounded steps, closed when it goes away.
 class RegularFile {
  public:
@@ -38,10 +53,16 @@ class RegularFile {
 
   // The size fstat saw when the file was opened.
   std::uint64_t size_hint() const { return size_hint_; }
+  // What fstat saw when the file was opened.
+  const FileStamp& stamp() const { return stamp_; }
+  // Whether the file lies on a local disk or in memory, where stat always tells a write at
+  // once (a network file system may answer stat from a cache of its own).
+  bool on_local_file_system() const;
 
  private:
   int fd_ = -1;
   std::uint64_t size_hint_ = 0;  // the size fstat saw; the file may change while it is read
+  FileStamp stamp_;
 };
 
 // Opens name as RegularFile::open does and reads up to max_bytes of it into out (replacing its

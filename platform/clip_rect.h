@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/fill_bytes.h"
 #include "platform/runtime.h"
 
 namespace fp {
@@ -47,7 +48,7 @@ inline std::uint8_t& pixel_at(Runtime& rt, std::int64_t x, std::int64_t y) {
 inline void fill_span(Runtime& rt, std::int64_t y, std::int64_t x1, std::int64_t x2,
                       std::uint8_t colour) {
   if (x1 > x2) return;
-  std::memset(&pixel_at(rt, x1, y), colour, static_cast<std::size_t>(x2 - x1 + 1));
+  fill_bytes(&pixel_at(rt, x1, y), static_cast<std::size_t>(x2 - x1 + 1), colour);
 }
 
 // Fills columns x1..x2 of rows y1..y2, already clipped to the screen, and marks the rows it
@@ -66,7 +67,16 @@ inline void fill_rows(Runtime& rt, std::int64_t y1, std::int64_t y2, std::int64_
   const std::int16_t after = whole_row ? std::int16_t{colour} : kNoOneColour;
   std::uint8_t* const marks = rt.row_changed.data();
   std::int16_t* const colours = rt.row_one_colour.data();
+  // Four rows' colours at a time while they all hold the colour already (the main loop's
+  // wipe of an already clear work area, 460 rows every frame).
+  std::uint64_t four = 0;
+  for (int i = 0; i < 4; ++i) four = four << 16 | static_cast<std::uint16_t>(colour);
   for (std::int64_t y = y1; y <= y2; ++y) {
+    for (std::uint64_t next_four; y + 3 <= y2; y += 4) {
+      std::memcpy(&next_four, colours + y, sizeof next_four);
+      if (next_four != four) break;
+    }
+    if (y > y2) break;
     const auto row = static_cast<std::size_t>(y);
     if (colours[row] == colour) continue;
     fill_span(rt, y, x1, x2, colour);

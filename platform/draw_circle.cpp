@@ -85,7 +85,7 @@ struct ArcRange {
 void draw_circle(double x, double y, double radius, std::int32_t colour, double aspect, float start,
                  float end, bool filled) {
   Runtime& rt = runtime();
-  std::lock_guard lock(rt.frame_mutex);
+  const FrameLock lock(rt);
   if (!rt.screen_open) return;
   const PixelPoint centre = map_point_held(rt, x, y);
   const double rx = std::abs(radius * window_scale_x());

@@ -101,7 +101,7 @@ void plot_line(Runtime& rt, const ClipRect& clip, std::int64_t ax, std::int64_t 
 void draw_line(double x1, double y1, double x2, double y2, std::int32_t colour, LineType type,
                std::uint16_t style, bool relative) {
   Runtime& rt = runtime();
-  std::lock_guard lock(rt.frame_mutex);
+  const FrameLock lock(rt);
   if (!rt.screen_open) return;
   if (relative) {
     x2 += x1;

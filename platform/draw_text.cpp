@@ -36,7 +36,7 @@ constexpr std::array<std::uint64_t, 256> kRowMasks = make_row_masks();
 
 void draw_text(double x, double y, const std::string& text, OptColour colour) {
   Runtime& rt = runtime();
-  std::lock_guard lock(rt.frame_mutex);
+  const FrameLock lock(rt);
   if (!rt.screen_open || text.empty()) return;
   const std::uint8_t ink = static_cast<std::uint8_t>((colour ? *colour : rt.foreground) & 0xFF);
   const TextFont& font = rt.text_fonts[static_cast<std::size_t>(rt.current_font)];

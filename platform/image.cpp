@@ -52,7 +52,7 @@ ImagePtr create_image(std::int32_t w, std::int32_t h, OptColour colour, std::int
   if (w <= 0 || h <= 0) return nullptr;
   {
     Runtime& rt = runtime();
-    std::lock_guard lock(rt.frame_mutex);
+    const FrameLock lock(rt);
     if (!rt.screen_open) return nullptr;
   }
   if (depth != 0 && depth != kScreenDepth) return nullptr;

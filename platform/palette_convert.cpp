@@ -14,6 +14,8 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define FONTPICK_X86 1
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace fp {
@@ -150,6 +152,64 @@ bool has_ssse3() {
 }
 bool has_avx2() {
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("ssse3");
+}
+
+#elif defined(__wasm_simd128__)  // the browser build: the same shuffles in WebAssembly SIMD
+
+void table(const std::uint8_t* src, std::uint32_t* dst, std::size_t count, const Lut& lut) {
+  plain(src, dst, count, lut);
+}
+
+// Runs of 16 indices below 16 through four byte swizzles, as shuffle16_ssse3 does.
+void shuffle16_ssse3(const std::uint8_t* src, std::uint32_t* dst, std::size_t count,
+                     const Lut& lut) {
+  std::uint8_t plane_bytes[4][16];
+  for (std::size_t i = 0; i < 16; ++i) {
+    std::uint8_t entry[4];
+    std::memcpy(entry, &lut[i], sizeof entry);
+    for (std::size_t k = 0; k < 4; ++k) plane_bytes[k][i] = entry[k];
+  }
+  const v128_t p0 = wasm_v128_load(plane_bytes[0]);
+  const v128_t p1 = wasm_v128_load(plane_bytes[1]);
+  const v128_t p2 = wasm_v128_load(plane_bytes[2]);
+  const v128_t p3 = wasm_v128_load(plane_bytes[3]);
+  const v128_t sixteen = wasm_u8x16_splat(16);
+  std::size_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const v128_t v = wasm_v128_load(src + i);
+    if (!wasm_i8x16_all_true(wasm_u8x16_lt(v, sixteen))) {
+      plain(src + i, dst + i, 16, lut);
+      continue;
+    }
+    const v128_t c0 = wasm_i8x16_swizzle(p0, v);
+    const v128_t c1 = wasm_i8x16_swizzle(p1, v);
+    const v128_t c2 = wasm_i8x16_swizzle(p2, v);
+    const v128_t c3 = wasm_i8x16_swizzle(p3, v);
+    const v128_t lo01 =
+        wasm_i8x16_shuffle(c0, c1, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const v128_t hi01 =
+        wasm_i8x16_shuffle(c0, c1, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    const v128_t lo23 =
+        wasm_i8x16_shuffle(c2, c3, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const v128_t hi23 =
+        wasm_i8x16_shuffle(c2, c3, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    std::uint32_t* o = dst + i;
+    wasm_v128_store(o, wasm_i16x8_shuffle(lo01, lo23, 0, 8, 1, 9, 2, 10, 3, 11));
+    wasm_v128_store(o + 4, wasm_i16x8_shuffle(lo01, lo23, 4, 12, 5, 13, 6, 14, 7, 15));
+    wasm_v128_store(o + 8, wasm_i16x8_shuffle(hi01, hi23, 0, 8, 1, 9, 2, 10, 3, 11));
+    wasm_v128_store(o + 12, wasm_i16x8_shuffle(hi01, hi23, 4, 12, 5, 13, 6, 14, 7, 15));
+  }
+  plain(src + i, dst + i, count - i, lut);
+}
+void shuffle16_avx2(const std::uint8_t* src, std::uint32_t* dst, std::size_t count,
+                    const Lut& lut) {
+  shuffle16_ssse3(src, dst, count, lut);
+}
+bool has_ssse3() {
+  return true;  // WebAssembly SIMD was asked for at build time: every browser running it has it
+}
+bool has_avx2() {
+  return false;
 }
 
 #else  // no x86: the plain loop serves every path

@@ -10,14 +10,15 @@
 namespace fp {
 
 Presenter::OutRows Presenter::out_rows(const DirectRows& direct) {
-  if (direct.base != nullptr) return {direct.base, direct.pitch, direct.scale};
-  return {rgb_.data(), static_cast<std::size_t>(width_), 1};
+  if (direct.base != nullptr)
+    return {direct.base, direct.pitch, direct.scale, direct.rgba ? &lut_rgba_ : &lut_};
+  return {rgb_.data(), static_cast<std::size_t>(width_), 1, &lut_};
 }
 
 void Presenter::convert_shown_row(const OutRows& out, std::size_t row) {
   const auto w = static_cast<std::size_t>(width_);
   convert_scaled_row(shown_.data() + row * w,
-                     out.base + row * out.pitch * static_cast<std::size_t>(out.scale), w, lut_,
+                     out.base + row * out.pitch * static_cast<std::size_t>(out.scale), w, *out.lut,
                      out.scale, out.pitch);
 }
 
@@ -55,6 +56,12 @@ void Presenter::step(Runtime& rt, PresentTarget& target) {
     // every row.
     if (lut != lut_) {
       lut_ = lut;
+      for (std::size_t i = 0; i < lut.size(); ++i) {
+        const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(lut[i] >> 16),
+                                      static_cast<std::uint8_t>(lut[i] >> 8),
+                                      static_cast<std::uint8_t>(lut[i]), 0xFF};
+        std::memcpy(&lut_rgba_[i], rgba, sizeof rgba);
+      }
       all_rows = true;
     }
   }

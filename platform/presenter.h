@@ -22,6 +22,9 @@ struct DirectRows {
   std::size_t pitch = 0;  // in pixels
   bool fresh = false;     // holds nothing shown yet: every row is to be written
   std::int32_t scale = 1;
+  // The pixels are R, G, B and 255 bytes in memory order instead (a canvas's image data), so
+  // the target needs no pass of its own over them.
+  bool rgba = false;
 };
 
 class PresentTarget {
@@ -64,6 +67,7 @@ class Presenter {
     std::uint32_t* base;
     std::size_t pitch;  // in pixels
     std::int32_t scale;
+    const std::array<std::uint32_t, 256>* lut;
   };
   OutRows out_rows(const DirectRows& direct);
   // Converts row `row` of shown_ into its scale x scale block of out.
@@ -75,6 +79,7 @@ class Presenter {
   std::vector<std::uint32_t> rgb_;   // presented XRGB8888 frame
   bool rgb_current_ = true;          // false after rows went straight into the target
   std::array<std::uint32_t, 256> lut_{};
+  std::array<std::uint32_t, 256> lut_rgba_{};  // the same colours as R, G, B, 255 bytes
   std::vector<RowSpan> spans_;
 };
 

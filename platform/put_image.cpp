@@ -44,7 +44,7 @@ Layout read_layout(const Image& image) {
 void put_image(double x, double y, const Image& image, std::int32_t x1, std::int32_t y1,
                std::int32_t x2, std::int32_t y2, bool relative, BlitMode /*mode: copy only*/) {
   Runtime& rt = runtime();
-  std::lock_guard lock(rt.frame_mutex);
+  const FrameLock lock(rt);
   if (!rt.screen_open) return;
   const Layout layout = read_layout(image);
   if (layout.bytes_per_pixel != kScreenBytesPerPixel) return;

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -97,6 +99,9 @@ struct Runtime {
   // The frame lock: held by each drawing operation and across lock_screen ... unlock_screen.
   std::recursive_mutex frame_mutex;
   std::int32_t lock_depth = 0;  // levels held through lock_screen by the program's thread
+  // The thread that holds those levels, set and cleared while it holds the lock: a drawing
+  // operation inside a bracket need not lock again (FrameLock).
+  std::atomic<std::thread::id> bracket_owner{};
 
   KeyQueue keys;
   InputState input;  // the pointer and what the back-end reported, turned into the reading
@@ -107,6 +112,26 @@ struct Runtime {
 };
 
 // The one runtime of the process.
+// The frame lock for one operation: taken, unless the calling thread already holds it through
+// lock_screen (every operation of a bracketed frame, dozens a frame, would lock it again).
+class FrameLock {
+ public:
+  explicit FrameLock(Runtime& rt)
+      : rt_(rt),
+        held_(rt.bracket_owner.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+    if (!held_) rt_.frame_mutex.lock();
+  }
+  ~FrameLock() {
+    if (!held_) rt_.frame_mutex.unlock();
+  }
+  FrameLock(const FrameLock&) = delete;
+  FrameLock& operator=(const FrameLock&) = delete;
+
+ private:
+  Runtime& rt_;
+  const bool held_;
+};
+
 Runtime& runtime();
 // Stops the back-end and replaces the runtime with a fresh one (tests; program end).
 void reset_runtime(std::string_view backend_name = {});

@@ -38,7 +38,7 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
     rt.backend.reset();
   }
   {
-    std::lock_guard lock(rt.frame_mutex);
+    const FrameLock lock(rt);
     rt.width = width;
     rt.height = height;
     rt.bits_per_pixel = bits_per_pixel;
@@ -86,7 +86,7 @@ void set_display_options(const DisplayOptions& options) {
 
 std::int32_t set_text_rows(std::optional<std::int32_t> /*columns*/, std::int32_t rows) {
   Runtime& rt = runtime();
-  std::lock_guard lock(rt.frame_mutex);
+  const FrameLock lock(rt);
   if (!rt.screen_open || rows <= 0) return kResultCannot;
   const std::int32_t glyph_height = rt.height / rows;
   const auto font = std::find_if(rt.text_fonts.begin(), rt.text_fonts.end(),
@@ -102,12 +102,13 @@ std::int32_t set_text_rows(std::optional<std::int32_t> /*columns*/, std::int32_t
 void lock_screen() {
   Runtime& rt = runtime();
   rt.frame_mutex.lock();
-  ++rt.lock_depth;
+  if (++rt.lock_depth == 1)
+    rt.bracket_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
 }
 
 void unlock_screen(std::int32_t first_row, std::int32_t last_row) {
   Runtime& rt = runtime();
-  std::lock_guard lock(rt.frame_mutex);
+  const FrameLock lock(rt);
   // An unlock without a matching lock would release a mutex this thread does not hold.
   if (rt.lock_depth <= 0) return;
   // Only the mark: rows no operation wrote still hold what was last presented, so the
@@ -120,15 +121,17 @@ void unlock_screen(std::int32_t first_row, std::int32_t last_row) {
   }
   first = std::max<std::int64_t>(first, 0);
   last = std::min<std::int64_t>(last, static_cast<std::int64_t>(rt.row_changed.size()) - 1);
-  for (std::int64_t y = first; y <= last; ++y)
-    rt.row_changed[static_cast<std::size_t>(y)] |= kRowMarked;
-  --rt.lock_depth;
+  // Through a plain pointer, so the loop runs many rows a step (the bracket marks all 480,
+  // twice a frame on the main screen).
+  std::uint8_t* const marks = rt.row_changed.data();
+  for (std::int64_t y = first; y <= last; ++y) marks[y] |= kRowMarked;
+  if (--rt.lock_depth == 0) rt.bracket_owner.store(std::thread::id{}, std::memory_order_relaxed);
   rt.frame_mutex.unlock();
 }
 
 void set_palette_entries(std::int32_t first, std::span<const Rgb> colours) {
   Runtime& rt = runtime();
-  std::lock_guard lock(rt.frame_mutex);
+  const FrameLock lock(rt);
   // The entries of colours that land inside 0..255, copied in one go.
   const auto size = static_cast<std::int64_t>(rt.palette.size());
   const std::int64_t skip = std::max<std::int64_t>(0, -std::int64_t{first});

@@ -50,7 +50,7 @@ void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
     return;
   }
   Runtime& rt = runtime();
-  std::lock_guard lock(rt.frame_mutex);
+  const FrameLock lock(rt);
   if (!rt.screen_open) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
@@ -91,8 +91,7 @@ void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
         for (std::int64_t y = on_screen.y1; y <= on_screen.y2; ++y) {
           std::uint8_t* const row = pixels + static_cast<std::size_t>(y) * width;
           if (has_fill && y >= clip.y1 && y <= clip.y2) {
-            std::memset(row + clip.x1, fill_colour,
-                        static_cast<std::size_t>(clip.x2 - clip.x1 + 1));
+            fill_bytes(row + clip.x1, static_cast<std::size_t>(clip.x2 - clip.x1 + 1), fill_colour);
           }
           if (left) row[outline.x1] = c;
           if (right) row[outline.x2] = c;
@@ -109,7 +108,7 @@ void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
 
 void reset_view() {
   Runtime& rt = runtime();
-  std::lock_guard lock(rt.frame_mutex);
+  const FrameLock lock(rt);
   rt.view = ViewState{};
 }
 
@@ -122,19 +121,19 @@ void set_window(double x1, double y1, double x2, double y2, bool screen_oriented
   if (x1 == x2 || y1 == y2) return;
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
   Runtime& rt = runtime();
-  std::lock_guard lock(rt.frame_mutex);
+  const FrameLock lock(rt);
   rt.window = {true, screen_oriented, x1, y1, x2, y2};
 }
 
 void reset_window() {
   Runtime& rt = runtime();
-  std::lock_guard lock(rt.frame_mutex);
+  const FrameLock lock(rt);
   rt.window = WindowState{};
 }
 
 PixelPoint map_point(double x, double y) {
   Runtime& rt = runtime();
-  std::lock_guard lock(rt.frame_mutex);
+  const FrameLock lock(rt);
   return map_point_held(rt, x, y);
 }
 
@@ -154,7 +153,7 @@ PixelPoint map_point_held(const Runtime& rt, double x, double y) {
 
 double window_scale_x() {
   Runtime& rt = runtime();
-  std::lock_guard lock(rt.frame_mutex);
+  const FrameLock lock(rt);
   if (!rt.window.active) return 1.0;
   return std::abs(view_frame(rt).w / (rt.window.x2 - rt.window.x1));
 }

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "files/load_block.h"
+#include "files/load_cache.h"
 #include "platform/colour.h"
 #include "platform/platform.h"
 #include "widgets/panel.h"
@@ -31,13 +31,14 @@ void font_preview(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h
   open_panel(static_cast<std::int32_t>(std::int64_t{ox} + x),
              static_cast<std::int32_t>(std::int64_t{oy} + y), w, h, colour::light_grey);
 
-  // A fresh buffer every call: no cache, so a file changed on disk shows at once.
+  // A fresh buffer every call; the file is looked at every call too, so a file changed on disk
+  // shows at once (its bytes are read again only when it changed).
   ImagePtr image = create_image(kImageWidth, kImageHeight, std::nullopt, 0);
   if (!image) return;
   if (!g_preview_name.empty()) {
     // Opened as named, relative to the working directory; no palette buffer, so a BMP's
     // colours become the screen's. The result is not looked at.
-    load_block(g_preview_name, *image, nullptr);
+    load_block(g_preview_file, g_preview_name, *image, nullptr);
     for (const Strip& strip : kStrips)
       put_image(2, strip.dest_y, *image, strip.source_x, 1, 127, 7, true, BlitMode::copy);
   }

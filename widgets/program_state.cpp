@@ -7,6 +7,7 @@ double g_blink_time = 0.0;
 std::int32_t g_blink_on = 1;
 std::string g_preview_name;
 std::string g_chosen_name;
+LoadCache g_preview_file;
 
 void reset_program_state() {
   g_text_cursor = 0;
@@ -14,6 +15,7 @@ void reset_program_state() {
   g_blink_on = 1;
   g_preview_name.clear();
   g_chosen_name.clear();
+  g_preview_file = LoadCache{};
 }
 
 }  // namespace fp

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "files/load_cache.h"
+
 namespace fp {
 
 extern std::int32_t g_text_cursor;  // bytes of the text before the cursor
@@ -12,6 +14,8 @@ extern double g_blink_time;         // timer_seconds of the last toggle; 0.0: no
 extern std::int32_t g_blink_on;     // 1 while the cursor is shown
 extern std::string g_preview_name;  // the last non-empty name given to font_preview
 extern std::string g_chosen_name;   // what the file dialog returned last
+// The previewed file's bytes while it stays unwritten: its frames then only stat it.
+extern LoadCache g_preview_file;
 
 void reset_program_state();
 

@@ -9,7 +9,9 @@
 //   click  the left button goes down on that button: the dialog's frame appears, pixel
 //          (19, 59) turns grey (then release, Esc, and the main screen again);
 //   type   with the dialog open, "w" is typed into the empty text field: its first glyph cell
-//          shows white pixels right of where the cursor stands (then BackSpace).
+//          shows white pixels right of where the cursor stands (then BackSpace);
+//   close  with the dialog open, Esc closes it: the dialog's frame is gone, pixel (19, 59)
+//          turns black (then a 40 ms click on the first button opens it again).
 // Each trial waits a random 0-20 ms first, so that the input falls anywhere in the window's
 // presentation period. One line per trial on stdout: "KIND MS SEEN", SEEN the steady clock's
 // reading (ns) when the effect was seen, or "KIND timeout".
@@ -87,6 +89,20 @@ int run(const char* window_id, const std::string& kind_name, int trials, unsigne
     w.move(300, 440);  // inside the dialog, on no widget
     if (!settle(no_glyph)) return 3;
     kind = {[&] { w.tap(XK_w); }, glyph, [&] { w.tap(XK_BackSpace); }, no_glyph};
+  } else if (kind_name == "close") {
+    // A click as a person makes it, the button held for a few periods: an instant release
+    // is held back for a period so that the program sees the press, and an Esc typed within
+    // that period would wait behind it.
+    const auto open_dialog = [&] {
+      w.move(10, 10);
+      w.button(1, true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      w.button(1, false);
+      w.move(300, 440);  // inside the dialog, on no widget
+    };
+    open_dialog();
+    if (!settle(frame)) return 3;
+    kind = {[&] { w.tap(XK_Escape); }, no_frame, open_dialog, frame};
   } else {
     std::fprintf(stderr, "probe: unknown kind %s\n", kind_name.c_str());
     return 2;
@@ -122,7 +138,7 @@ int run(const char* window_id, const std::string& kind_name, int trials, unsigne
 
 int main(int argc, char** argv) {
   if (argc < 4 || argc > 5) {
-    std::fprintf(stderr, "usage: %s WINDOW_ID hover|click|type TRIALS [SEED]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s WINDOW_ID hover|click|type|close TRIALS [SEED]\n", argv[0]);
     return 2;
   }
   const unsigned seed = argc == 5 ? static_cast<unsigned>(std::strtoul(argv[4], nullptr, 0)) : 1;

@@ -1,6 +1,13 @@
 #include "widgets/font_preview.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/runtime.h"
@@ -126,6 +133,73 @@ TEST_F(FontPreviewTest, AnOriginAtTheEndOfTheRangeDrawsNothing) {
   font_preview(1, 1, 170, 300, INT32_MAX, INT32_MAX, "");
   font_preview(-1, -1, 170, 300, INT32_MIN, INT32_MIN, "");
   EXPECT_TRUE(runtime().pixels == before);
+}
+
+// The file's bytes kept between frames must show what reading it afresh shows, pixel for pixel
+// and colour for colour, through every kind of change to the file.
+TEST_F(FontPreviewTest, AKeptFileShowsWhatAFreshReadShowsThroughEveryChange) {
+  const test::fs::path file = dir_ / "a.fnt";
+  const auto stamp = [&] {
+    FileStamp s;
+    return stamp_of(file.string(), s) == 0 ? s.changed_ns : 0;
+  };
+  // As any real change some time later: a write within one step of the file system's clock
+  // may leave the stamp as it was (a fresh file is never kept for that reason).
+  const auto change = [&](const std::function<void()>& what) {
+    const std::int64_t before = stamp();
+    for (int i = 0; i < 200; ++i) {
+      what();
+      if (stamp() != before || stamp() == 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    FAIL() << "the file's stamp did not change";
+  };
+  auto colours = test::default_colours();
+  const auto recoloured = [&](std::uint8_t seed) {
+    for (std::size_t i = 0; i < colours.size(); ++i)
+      colours[i] = {static_cast<std::uint8_t>(seed + 9 * i), static_cast<std::uint8_t>(seed * i),
+                    static_cast<std::uint8_t>(200 - i)};
+    return test::bmp4(colours, [seed](std::int32_t x, std::int32_t y) {
+      return static_cast<std::uint8_t>((x + y + seed) % 16);
+    });
+  };
+  const std::vector<std::function<void()>> changes = {
+      [&] { test::write_file(file, test::block_image(pattern_a)); },
+      [&] { test::write_file(file, test::block_image(pattern_b)); },  // same size
+      [&] { test::write_file(file, recoloured(1)); },
+      [&] { test::write_file(file, recoloured(2)); },
+      [&] {
+        test::write_file(dir_ / "next", test::block_image(pattern_a));
+        test::fs::rename(dir_ / "next", file);
+      },
+      [&] { test::fs::remove(file); },
+      [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+      [&] {
+        test::fs::remove(file);
+        test::write_file(file, recoloured(3));
+      },
+  };
+  for (std::size_t step = 0; step < changes.size(); ++step) {
+    SCOPED_TRACE(step);
+    // Kept: files look settled long ago, so a frame keeps what it read.
+    g_preview_file.clock = [] { return realtime_ns() + 100 * kSettledNs; };
+    preview("a.fnt");
+    change(changes[step]);
+    const Palette before = runtime().palette;
+    preview("a.fnt");  // the first frame after the change
+    const std::vector<std::uint8_t> kept_pixels = runtime().pixels;
+    const Palette kept_palette = runtime().palette;
+    runtime().palette = before;
+    preview("a.fnt");  // and one that may decode what the frame before kept
+    ASSERT_EQ(kept_pixels, runtime().pixels);
+    ASSERT_EQ(kept_palette, runtime().palette);
+    // Fresh: nothing kept before the frame.
+    runtime().palette = before;
+    g_preview_file = LoadCache{};
+    preview("a.fnt");
+    ASSERT_EQ(kept_pixels, runtime().pixels);
+    ASSERT_EQ(kept_palette, runtime().palette);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -215,6 +216,56 @@ TEST(PresenterDirectRows, WindowShowsWhatTheOwnFrameShowsThroughEverySwitch) {
                   plain.rgb()[static_cast<std::size_t>(row * kW + column)])
             << "round " << round << " pixel " << column << "," << row;
       }
+    }
+  }
+}
+
+// A canvas that takes its rows as R, G, B, 255 bytes, as the browser back-end's does.
+struct CanvasTarget final : PresentTarget {
+  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kW * kH, 0xDEADBEEF);
+  bool fresh = true;
+  DirectRows direct_rows(std::int32_t, std::int32_t) override {
+    const DirectRows rows{pixels.data(), kW, fresh, 1, true};
+    fresh = false;
+    return rows;
+  }
+  void show_rows(const std::uint32_t*, std::span<const RowSpan>) override {}
+  void deliver_input(Runtime&) override {}
+};
+
+TEST(PresenterDirectRows, CanvasBytesAreTheOwnFramesColoursInRgbaOrder) {
+  // Drawing with indices below 16 and above (the fast conversion and the table), palette
+  // changes among them.
+  Runtime screens[2];
+  for (Runtime& rt : screens) test::set_up_memory_screen(rt, kW, kH);
+  Presenter direct, plain;
+  CanvasTarget canvas;
+  RecordingTarget recording;
+  std::mt19937 random(9);
+  for (int round = 0; round < 200; ++round) {
+    const int x = static_cast<int>(random() % kW);
+    const int y = static_cast<int>(random() % kH);
+    const auto colour =
+        static_cast<std::uint8_t>(random() % 3 == 0 ? random() % 256 : random() % 16);
+    const bool recolour = random() % 10 == 0;
+    for (Runtime& rt : screens) {
+      std::fill_n(rt.pixels.begin() + y * kW + x, std::min(kW - x, 40), colour);
+      rt.row_changed[static_cast<std::size_t>(y)] = 1;
+      if (recolour) {
+        rt.palette[colour].r ^= 0x21;
+        rt.palette_changed = true;
+      }
+    }
+    direct.step(screens[0], canvas);
+    plain.step(screens[1], recording);
+    for (std::size_t i = 0; i < canvas.pixels.size(); ++i) {
+      const std::uint32_t xrgb = plain.rgb()[i];
+      const std::uint8_t want[4] = {static_cast<std::uint8_t>(xrgb >> 16),
+                                    static_cast<std::uint8_t>(xrgb >> 8),
+                                    static_cast<std::uint8_t>(xrgb), 0xFF};
+      std::uint8_t got[4];
+      std::memcpy(got, &canvas.pixels[i], sizeof got);
+      ASSERT_EQ(std::memcmp(got, want, 4), 0) << "round " << round << " pixel " << i;
     }
   }
 }

@@ -42,6 +42,14 @@ constexpr std::chrono::milliseconds kPumpAfterInput{1000};
 // How long start-up waits for a window manager to tell the size of the frame it puts around
 // the window (openbox: a few milliseconds).
 constexpr std::chrono::milliseconds kFrameWait{500};
+// Input handed to the program between steps is shown by an extra step this long after, once
+// the program's next frame (a 1 ms sleep and the drawing) has drawn its effect, instead of at
+// the cadence's next beat up to a period later (or the one after, when the beat comes before
+// the program has drawn it). The beats stay where they were, so an effect the extra step comes
+// too early for is shown no later than before. Steps stay at least
+// kShortestStepGap apart: a stream of input costs at most a few more steps a period.
+constexpr std::chrono::microseconds kShowInputAfter{3500};
+constexpr std::chrono::milliseconds kShortestStepGap{4};
 
 void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
@@ -129,6 +137,7 @@ class SdlBackend final : public Backend, private PresentTarget {
     x11_ = X11Connection(window_);
     last_input_ = Clock::now();
     auto next = Clock::now();
+    bool extra = false;  // the coming step is one between the cadence's beats
     while (!stopping_.load()) {
       budget_ = kMaxEventsPerStep;
       // While SDL's queue still holds a step's worth, no more X events go in: it would fill
@@ -141,19 +150,24 @@ class SdlBackend final : public Backend, private PresentTarget {
       touched_ = !x11_.valid() || released > 0 || Clock::now() - last_input_ < kPumpAfterInput;
       if (touched_) SDL_PumpEvents();
       if (released > 0) last_input_ = Clock::now();
+      last_step_ = Clock::now();
       presenter_.step(rt, *this);
       if (refresh_window_) refresh_whole_window();
-      next += kPresentPeriod;
-      const auto after = Clock::now();
-      if (next < after) next = after;  // after a long wait for the lock, don't try to catch up
-      take_input_until(rt, next);
+      if (!extra) {
+        next += kPresentPeriod;
+        const auto after = Clock::now();
+        if (next < after) next = after;  // after a long wait for the lock, don't try to catch up
+      }
+      extra = take_input_until(rt, next);
     }
     close_window();
     SDL_TLSCleanup();
   }
 
-  // Until the next step is due: input as it arrives, while the step's allowances last.
-  void take_input_until(Runtime& rt, Clock::time_point next) {
+  // Until the next step is due: input as it arrives, while the step's allowances last. true:
+  // returned early, for an extra step that shows the input delivered here.
+  bool take_input_until(Runtime& rt, Clock::time_point next) {
+    auto& show = show_input_at_;
     while (!stopping_.load() && x11_.valid() && budget_ > 0 && x11_.allowance() > 0) {
       // A call that waits for the server's reply (an image update's sync, a round trip of the
       // pump's) may read events on the way: they then wait on the client side, where the
@@ -162,15 +176,33 @@ class SdlBackend final : public Backend, private PresentTarget {
           (room() > 0 && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) ||
           x11_.held() > 0 || (touched_ && x11_.events_pending());
       touched_ = false;
-      if (!waiting && !x11_.wait_readable(next)) return;
-      x11_.release_held();
-      SDL_PumpEvents();
-      touched_ = true;
-      last_input_ = Clock::now();
-      std::lock_guard lock(rt.frame_mutex);
-      deliver_recorded_input(rt, *this);
+      const auto wake = std::min(next, show);
+      if (!waiting && !x11_.wait_readable(wake)) {
+        if (wake == next) break;
+        if (wake == show) {
+          show = Clock::time_point::max();
+          return true;
+        }
+      } else {
+        x11_.release_held();
+        SDL_PumpEvents();
+        touched_ = true;
+        last_input_ = Clock::now();
+      }
+      {
+        std::lock_guard lock(rt.frame_mutex);
+        deliver_recorded_input(rt, *this);
+      }
+      const auto wanted = std::max(Clock::now() + kShowInputAfter, last_step_ + kShortestStepGap);
+      if (wanted < show) show = wanted;
+    }
+    if (show < next) {
+      std::this_thread::sleep_until(show);
+      show = Clock::time_point::max();
+      return true;
     }
     std::this_thread::sleep_until(next);
+    return false;
   }
 
   bool open_window(Runtime& rt) {
@@ -609,7 +641,11 @@ class SdlBackend final : public Backend, private PresentTarget {
   std::string failure_;  // why open_window failed
   X11Connection x11_;
   bool touched_ = false;  // SDL talked to the X server since the client side was last looked at
-  Clock::time_point last_input_;            // when input last arrived
+  Clock::time_point last_input_;  // when input last arrived
+  Clock::time_point last_step_;   // when the last step began
+  // When an extra step is to show input delivered between steps; max(): none is due. Kept
+  // across a beat that came too soon after the input.
+  Clock::time_point show_input_at_ = Clock::time_point::max();
   std::size_t budget_ = kMaxEventsPerStep;  // events this step may still take from SDL
   // Room for what one delivery takes from SDL's queue.
   std::vector<SDL_Event> pending_ = std::vector<SDL_Event>(kMaxEventsPerStep);

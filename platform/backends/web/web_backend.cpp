@@ -53,7 +53,8 @@ class WebBackend final : public Backend, private PresentTarget {
     rt_ = &rt;
     width_ = rt.width;
     height_ = rt.height;
-    rgba_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+    rgba_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    rgba_fresh_ = true;
     fontpick_canvas_open(width_, height_);
     fontpick_page_listen_typing(this);
     if (fontpick_page_has_focus() != 0) rt.input.focus_gained();
@@ -84,27 +85,22 @@ class WebBackend final : public Backend, private PresentTarget {
   double now_seconds() override { return emscripten_get_now() / 1000.0; }
 
  private:
-  // Rows are converted to XRGB8888 by the shared step, then to the canvas's RGBA bytes here.
+  // The shared step converts the changed rows straight into the canvas's RGBA bytes.
+  DirectRows direct_rows(std::int32_t width, std::int32_t height) override {
+    if (width != width_ || height > height_) return {};
+    const bool fresh = rgba_fresh_;
+    rgba_fresh_ = false;
+    return {rgba_.data(), static_cast<std::size_t>(width_), fresh, 1, true};
+  }
+
   void show_rows(const std::uint32_t* rgb, std::span<const RowSpan> changed) override {
-    if (rgb == nullptr) return;
-    const auto w = static_cast<std::size_t>(width_);
+    if (rgb != nullptr) return;  // only rows converted into rgba_ are put
     const std::int32_t rows = std::min(height_, presenter_.height());
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(rgba_.data());
     for (const RowSpan& span : changed) {
       const std::int32_t first = std::max(span.first, 0);
       const std::int32_t last = std::min(span.last, rows - 1);
-      if (first > last || presenter_.width() != width_) continue;
-      for (std::int32_t y = first; y <= last; ++y) {
-        const std::uint32_t* src = rgb + static_cast<std::size_t>(y) * w;
-        std::uint8_t* dst = rgba_.data() + static_cast<std::size_t>(y) * w * 4;
-        for (std::size_t x = 0; x < w; ++x) {
-          const std::uint32_t c = src[x];
-          dst[4 * x] = static_cast<std::uint8_t>(c >> 16);
-          dst[4 * x + 1] = static_cast<std::uint8_t>(c >> 8);
-          dst[4 * x + 2] = static_cast<std::uint8_t>(c);
-          dst[4 * x + 3] = 0xFF;
-        }
-      }
-      fontpick_canvas_put_rows(rgba_.data(), first, last - first + 1);
+      if (first <= last) fontpick_canvas_put_rows(bytes, first, last - first + 1);
     }
   }
 
@@ -217,7 +213,8 @@ class WebBackend final : public Backend, private PresentTarget {
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   Presenter presenter_;
-  std::vector<std::uint8_t> rgba_;  // the canvas's picture, 4 bytes a pixel
+  std::vector<std::uint32_t> rgba_;  // the canvas's picture: R, G, B, 255 bytes a pixel
+  bool rgba_fresh_ = true;           // holds nothing shown yet
   double last_step_ms_ = 0;
 };
 

@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Start-up and peak memory of a headless run against their floors, interleaved rounds.
+
+  startup.py FONTPICK DEMO_DIR SDL_MINIMAL ROUNDS [WINDOW_PEAK_KB]
+  startup.py --window-peak FONTPICK DEMO_DIR   (prints the peak, in KB, of a window run)
+
+Each round runs, in random order: fontpick headless with a 12-byte script (Esc at 0 ms) in
+DEMO_DIR, and the minimal SDL program on the offscreen driver; wall time and peak resident
+memory (wait4's ru_maxrss) of each. WINDOW_PEAK_KB, the peak of a window run measured by the
+caller, is the floor of the headless peak. Prints medians and ranges and the two ratios."""
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def run(argv, env, cwd):
+    start = time.perf_counter()
+    proc = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        sys.exit(f"{argv[0]} ended with status {proc.returncode}")
+    return elapsed * 1000, usage.ru_maxrss
+
+
+def measure_window_peak(fontpick, demo):
+    """fontpick in a window on $DISPLAY for a second, then Esc: its peak resident memory."""
+    proc = subprocess.Popen([os.path.abspath(fontpick)], cwd=demo)
+    found = subprocess.run(["timeout", "10", "xdotool", "search", "--sync", "--pid", str(proc.pid),
+                            "--name", "^fontpick$"],
+                           capture_output=True, text=True).stdout.split()
+    time.sleep(1)
+    if found:
+        # XTEST, as a person would press it: the window has the focus on the bare server.
+        subprocess.run(["xdotool", "mousemove", "--window", found[0], "300", "300", "key",
+                        "Escape"], check=False)
+    else:
+        proc.terminate()
+    _, _, usage = os.wait4(proc.pid, 0)
+    print(usage.ru_maxrss)
+
+
+def main():
+    if sys.argv[1] == "--window-peak":
+        measure_window_peak(sys.argv[2], sys.argv[3])
+        return
+    fontpick, minimal = (os.path.abspath(p) for p in (sys.argv[1], sys.argv[3]))
+    demo, rounds = sys.argv[2], sys.argv[4]
+    window_peak = float(sys.argv[5]) if len(sys.argv) > 5 else None
+    script = tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False)
+    script.write("at 0 key 1b\n")  # 12 bytes
+    script.close()
+    base = {k: v for k, v in os.environ.items() if not k.startswith("FONTPICK_")}
+    probes = {
+        "fontpick headless, 12-byte script": (
+            [fontpick], dict(base, FONTPICK_VIDEO="headless", FONTPICK_SCRIPT=script.name)),
+        "minimal SDL program, offscreen driver": (
+            [minimal], dict(base, SDL_VIDEODRIVER="offscreen")),
+    }
+    results = {name: [] for name in probes}
+    for _ in range(int(rounds)):
+        order = list(probes)
+        random.shuffle(order)
+        for name in order:
+            argv, env = probes[name]
+            results[name].append(run(argv, env, demo))
+    os.unlink(script.name)
+
+    def spread(values, unit):
+        return (f"{statistics.median(values):7.2f} {unit} "
+                f"(rounds {min(values):.2f}-{max(values):.2f})")
+
+    for name, values in results.items():
+        print(f"{name:<40} {spread([v[0] for v in values], 'ms')}, "
+              f"peak {spread([v[1] / 1024 for v in values], 'MB')}")
+    ours = [v[0] for v in results["fontpick headless, 12-byte script"]]
+    floor = [v[0] for v in results["minimal SDL program, offscreen driver"]]
+    ratios = [a / b for a, b in zip(ours, floor)]
+    ratio = statistics.median(ratios)
+    print(f"{'start-up / minimal SDL program':<40} {ratio:5.2f} x (rounds {min(ratios):.2f}-"
+          f"{max(ratios):.2f})  goal <= 1.3: {'met' if ratio <= 1.3 else 'MISSED'}")
+    if window_peak:
+        peak = statistics.median(v[1] for v in results["fontpick headless, 12-byte script"])
+        ratio = peak / window_peak
+        print(f"{'headless peak / window peak':<40} {ratio:5.2f} x ({peak / 1024:.1f} MB / "
+              f"{window_peak / 1024:.1f} MB)  goal <= 1.2: {'met' if ratio <= 1.2 else 'MISSED'}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,43 @@
+// A load_block into an Image that skips opening and reading a file that is still the same file,
+// unwritten since the last load through the same cache: its bytes, kept from that load, are
+// decoded again instead, so the Image, a BMP's palette and the result are what a plain load
+// gives. Each load still looks at the name (one stat), so a file written, replaced, renamed
+// over or removed is read afresh at once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/file_bytes.h"
+#include "platform/image.h"
+#include "platform/types.h"
+
+namespace fp {
+
+// A file whose status changed less than this long before it was read is read again next time:
+// the file system stamps a write with a clock of coarser steps than a frame, so a second write
+// that soon could carry the same stamp as the first.
+inline constexpr std::int64_t kSettledNs = 1'000'000'000;
+
+std::int64_t realtime_ns();
+
+struct LoadCache {
+  std::string name;                 // empty: nothing kept
+  FileStamp stamp;                  // what fstat said of the file when its bytes were read
+  std::vector<std::uint8_t> bytes;  // the whole file
+  // The wall clock the settling is measured on (tests move it).
+  std::int64_t (*clock)() = realtime_ns;
+
+  void forget() {
+    name.clear();
+    bytes.clear();
+  }
+};
+
+// As load_block(name, destination, palette). Only a file read whole in one request on a local
+// file system is kept, at most kWholeFileLimit bytes; any other is loaded plainly each time.
+std::int32_t load_block(LoadCache& cache, const std::string& name, Image& destination,
+                        Palette* palette = nullptr);
+
+}  // namespace fp

@@ -1,0 +1,200 @@
+// The cached load against the plain one: after every change to the file a name gives (written
+// in place, resized, renamed over, removed, replaced by a FIFO or a device), the next load gives
+// the same result, Image and palette as load_block, and a file left alone is not read again.
+#include "files/load_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "tests/files/loader_fixture.h"
+
+namespace fp::testing {
+namespace {
+
+std::uint64_t bytes_read_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  ADD_FAILURE() << "no rchar in /proc/self/io";
+  return 0;
+}
+
+// Files written in the test look as if they had settled long ago.
+std::int64_t clock_ahead() {
+  return realtime_ns() + 100 * kSettledNs;
+}
+
+Bytes block_image(std::uint8_t seed, std::uint32_t width = 512) {
+  const std::uint32_t pitch = (width + 15) / 16 * 16;
+  Bytes pixels(std::size_t{pitch} * 9);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<std::uint8_t>(i * 5 + seed);
+  const Bytes payload = image_payload(1, width, 9, pitch, pixels);
+  return build_block(0xFE, static_cast<std::uint32_t>(payload.size()), payload);
+}
+
+Bytes bmp_with_colours(std::uint8_t seed) {
+  std::vector<Rgb> colours(256);
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = test_colour(i + seed);
+  Picture picture(9, std::vector<std::uint8_t>(512));
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 512; ++x) picture[y][x] = static_cast<std::uint8_t>(x + y + seed);
+  return build_bmp(BmpFields{}.with_palette(colours).with_picture(picture));
+}
+
+class LoadCacheTest : public LoaderTest {
+ protected:
+  // The file's status-change stamp, or 0 when there is none.
+  std::int64_t changed_ns() const {
+    FileStamp stamp;
+    return stamp_of(path_, stamp) == 0 ? stamp.changed_ns : 0;
+  }
+  // Runs change until the name's stamp differs from before, as any real change some time later
+  // does: two writes within one step of the file system's clock may carry the same stamp.
+  void change_file(const std::function<void()>& change) {
+    const std::int64_t before = changed_ns();
+    for (int i = 0; i < 200; ++i) {
+      change();
+      if (changed_ns() != before || changed_ns() == 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    FAIL() << "the file's stamp did not change";
+  }
+  void put(const Bytes& bytes) { write("f", bytes); }
+
+  // The cached load and the plain one, each from the same palette into a fresh Image.
+  void expect_as_plain(const char* step) {
+    SCOPED_TRACE(step);
+    const Palette before = runtime().palette;
+    ImagePtr plain = make_image();
+    const std::int32_t plain_result = load_block(path_, *plain);
+    const Palette plain_palette = runtime().palette;
+    runtime().palette = before;
+    ImagePtr cached = make_image();
+    EXPECT_EQ(load_block(cache_, path_, *cached), plain_result);
+    EXPECT_EQ(bytes_of(*cached), bytes_of(*plain));
+    EXPECT_EQ(runtime().palette, plain_palette);
+  }
+  // A load that finds the file unchanged reads none of it.
+  void expect_not_read_again(const char* step) {
+    SCOPED_TRACE(step);
+    ImagePtr image = make_image();
+    load_block(cache_, path_, *image);
+    const std::uint64_t baseline_start = bytes_read_so_far();
+    const std::uint64_t baseline = bytes_read_so_far() - baseline_start;
+    const std::uint64_t start = bytes_read_so_far();
+    load_block(cache_, path_, *image);
+    EXPECT_LE(bytes_read_so_far() - start, baseline + 64);
+  }
+
+  void SetUp() override {
+    LoaderTest::SetUp();
+    path_ = dir_ + "/f";
+    cache_.clock = clock_ahead;
+  }
+
+  std::string path_;
+  LoadCache cache_;
+};
+
+TEST_F(LoadCacheTest, EveryChangeOfTheFileShowsAtTheNextLoad) {
+  const std::string other = dir_ + "/other";
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool kept;  // whether the next loads find it unchanged without reading it
+  };
+  const Step steps[] = {
+      {"a block file", [&] { put(block_image(1)); }, true},
+      {"new content, same size, same file",
+       [&] {
+         const Bytes b = block_image(2);
+         const int fd = open(path_.c_str(), O_WRONLY);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(pwrite(fd, b.data(), b.size(), 0), static_cast<ssize_t>(b.size()));
+         close(fd);
+       },
+       true},
+      {"a narrower image: a new size", [&] { put(block_image(3, 256)); }, true},
+      {"a BMP with its own colours", [&] { put(bmp_with_colours(4)); }, true},
+      {"another BMP renamed over it",
+       [&] {
+         write("other", bmp_with_colours(5));
+         ASSERT_EQ(std::rename(other.c_str(), path_.c_str()), 0);
+       },
+       true},
+      {"cut short", [&] { ASSERT_EQ(truncate(path_.c_str(), 100), 0); }, true},
+      {"removed", [&] { ASSERT_EQ(unlink(path_.c_str()), 0); }, false},
+      {"back again", [&] { put(block_image(6)); }, true},
+      {"a FIFO in its place",
+       [&] {
+         ASSERT_EQ(unlink(path_.c_str()), 0);
+         ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+       },
+       false},
+      {"a link to /dev/zero",
+       [&] {
+         ASSERT_EQ(unlink(path_.c_str()), 0);
+         ASSERT_EQ(symlink("/dev/zero", path_.c_str()), 0);
+       },
+       false},
+      {"a file again",
+       [&] {
+         ASSERT_EQ(unlink(path_.c_str()), 0);
+         put(block_image(7));
+       },
+       true},
+      {"longer than is kept", [&] { put(Bytes(kWholeFileLimit + 1, 0xFE)); }, false},
+  };
+  for (const Step& step : steps) {
+    change_file(step.change);
+    expect_as_plain(step.what);
+    // Loaded again while unchanged: still what a plain load gives, the palette written again.
+    runtime().palette = default_palette();
+    expect_as_plain(step.what);
+    if (step.kept) expect_not_read_again(step.what);
+  }
+}
+
+// A file written moments ago may be written again within the same step of the file system's
+// clock, with the same size: it is read again until it has settled.
+TEST_F(LoadCacheTest, AFreshlyWrittenFileIsReadAgainEveryTime) {
+  cache_.clock = realtime_ns;
+  for (std::uint8_t seed = 0; seed < 20; ++seed) {
+    put(block_image(seed));
+    ImagePtr expected = make_image();
+    ASSERT_EQ(load_block(path_, *expected), 0);
+    ImagePtr cached = make_image();
+    ASSERT_EQ(load_block(cache_, path_, *cached), 0);
+    ASSERT_EQ(bytes_of(*cached), bytes_of(*expected)) << "write " << int{seed};
+  }
+}
+
+// Names that must never be opened or read, kept or not: FIFOs and devices give result 2 at
+// once and read nothing.
+TEST_F(LoadCacheTest, FifosAndDevicesAreNeitherOpenedNorRead) {
+  const std::string fifo = dir_ + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, std::string("/dev/zero"), std::string("/dev/urandom"),
+                                  std::string("/dev/null"), std::string("/dev/tty")}) {
+    SCOPED_TRACE(name);
+    ImagePtr image = make_image();
+    const Bytes before = bytes_of(*image);
+    const std::uint64_t start = bytes_read_so_far();
+    EXPECT_EQ(load_block(cache_, name, *image), kResultCannotOpen);
+    EXPECT_LT(bytes_read_so_far() - start, 1024u);
+    EXPECT_EQ(bytes_of(*image), before);
+  }
+}
+
+}  // namespace
+}  // namespace fp::testing
