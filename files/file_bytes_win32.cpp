@@ -30,7 +30,32 @@ std::int64_t read_some(int fd, std::uint8_t* out, std::size_t count, std::int64_
   return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
 }
 
+std::int64_t ns_of(const FILETIME& t) {
+  // 100 ns units since 1601; only comparisons of one file's stamps are made.
+  return static_cast<std::int64_t>((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime) * 100;
+}
+
 }  // namespace
+
+std::int32_t stamp_of(const std::string& name, FileStamp& out) {
+  const std::string path = name.substr(0, kMaxNameLength);
+  if (path.empty() || path.find('\0') != std::string::npos) return 2;
+  const std::u16string utf16 = utf16_name(path);
+  const std::wstring wide(utf16.begin(), utf16.end());
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data) == 0 ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return 2;
+  out = {0, 0, (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+         ns_of(data.ftLastWriteTime), ns_of(data.ftCreationTime)};
+  return 0;
+}
+
+// Not told here: the kept bytes of a preview are then never used, and every frame reads the
+// file afresh, as the program's own rule says.
+bool RegularFile::on_local_file_system() const {
+  return false;
+}
 
 RegularFile::~RegularFile() {
   if (fd_ >= 0) _close(fd_);
@@ -74,6 +99,7 @@ std::int32_t RegularFile::open(const std::string& name) {
   }
   fd_ = fd;
   size_hint_ = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  stamp_ = {0, 0, size_hint_, ns_of(info.ftLastWriteTime), ns_of(info.ftCreationTime)};
   return 0;
 }
 

@@ -267,10 +267,14 @@ def wayland_scale3(binary, demo_dir):
                      timeout=15)
         except Failure as error:
             raise Failure("%s; console: %r" % (error, s.console_output()[-1500:]))
-        # Button 2 from screen column 72: device column 216, point 108.
-        s.xdotool("mousemove", str(x0 + 72 * 3), str(y0 + 10 * 3))
-        s.expect_pixels("button 2 lit at device column 72 x 3",
-                        {(x0 + 3, y0 + 3): BLACK, (x0 + 75 * 3, y0 + 3): CYAN})
+        # Button 2 from screen column 72: device column 216, point 108. Told again until seen,
+        # as above: a loaded machine's weston may pass on one motion late or not at all.
+        def lit_from_column_72():
+            moves[0] += 1
+            s.xdotool("mousemove", str(x0 + 72 * 3 + moves[0] % 2), str(y0 + 10 * 3))
+            time.sleep(0.05)
+            return (s.pixel(x0 + 3, y0 + 3) == BLACK and s.pixel(x0 + 75 * 3, y0 + 3) == CYAN)
+        wait_for("button 2 lit at device column 72 x 3", lit_from_column_72, timeout=15)
         s.xdotool("key", "Escape")
         try:
             expect_exit(s, 0, "Esc on the main screen")
