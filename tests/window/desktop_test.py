@@ -19,7 +19,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xvfb_test import (BLACK, CYAN, GREY, Failure, Session, end_process, expect_exit,  # noqa
-                       expect_exit_status_zero, skip, toolbar_state,
+                       expect_exit_status_zero, run_scenario, skip, toolbar_state,
                        wait_for)
 
 from Xlib import X, display  # noqa: E402  (xvfb_test has skipped already when it is missing)
@@ -496,22 +496,7 @@ SERVERLESS = {"messages": messages, "record_stalled": record_stalled, "wm_auto":
 
 
 def main():
-    names = {**SCENARIOS, **SERVERLESS}
-    if len(sys.argv) != 4 or sys.argv[1] not in names:
-        print("usage: desktop_test.py {%s} BINARY DEMO_DIR" % ",".join(names))
-        return 2
-    scenario, binary, demo_dir = sys.argv[1:]
-    try:
-        if scenario in SERVERLESS:
-            SERVERLESS[scenario](binary, demo_dir)
-        else:
-            with Session(binary, demo_dir, **SETTINGS.get(scenario, {})) as s:
-                SCENARIOS[scenario](s)
-    except (Failure, subprocess.CalledProcessError, OSError) as error:
-        print("FAIL: %s" % error)
-        return 1
-    print("PASS: " + scenario)
-    return 0
+    return run_scenario("desktop_test.py", SCENARIOS, SERVERLESS, SETTINGS)
 
 
 if __name__ == "__main__":

@@ -692,23 +692,29 @@ SETTINGS = {
 SERVERLESS = {"no_display": no_display}
 
 
-def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in {**SCENARIOS, **SERVERLESS}:
-        print("usage: xvfb_test.py {%s} BINARY DEMO_DIR" % ",".join({**SCENARIOS, **SERVERLESS}))
+def run_scenario(program, scenarios, serverless, settings):
+    """The command line of a scenario script: `program SCENARIO BINARY DEMO_DIR`; a scenario of
+    `scenarios` runs in a Session made with its `settings`, one of `serverless` on its own."""
+    names = {**scenarios, **serverless}
+    if len(sys.argv) != 4 or sys.argv[1] not in names:
+        print("usage: %s {%s} BINARY DEMO_DIR" % (program, ",".join(names)))
         return 2
     scenario, binary, demo_dir = sys.argv[1:]
     try:
-        if scenario in SERVERLESS:
-            SERVERLESS[scenario](binary, demo_dir)
-            print("PASS: " + scenario)
-            return 0
-        with Session(binary, demo_dir, **SETTINGS.get(scenario, {})) as s:
-            SCENARIOS[scenario](s)
+        if scenario in serverless:
+            serverless[scenario](binary, demo_dir)
+        else:
+            with Session(binary, demo_dir, **settings.get(scenario, {})) as s:
+                scenarios[scenario](s)
     except (Failure, subprocess.CalledProcessError, OSError) as error:
         print("FAIL: %s" % error)
         return 1
     print("PASS: " + scenario)
     return 0
+
+
+def main():
+    return run_scenario("xvfb_test.py", SCENARIOS, SERVERLESS, SETTINGS)
 
 
 if __name__ == "__main__":
