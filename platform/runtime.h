@@ -111,7 +111,6 @@ struct Runtime {
   std::unique_ptr<Listing> listing;
 };
 
-// The one runtime of the process.
 // The frame lock for one operation: taken, unless the calling thread already holds it through
 // lock_screen (every operation of a bracketed frame, dozens a frame, would lock it again).
 class FrameLock {
@@ -132,6 +131,7 @@ class FrameLock {
   const bool held_;
 };
 
+// The one runtime of the process.
 Runtime& runtime();
 // Stops the back-end and replaces the runtime with a fresh one (tests; program end).
 void reset_runtime(std::string_view backend_name = {});
