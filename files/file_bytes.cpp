@@ -92,34 +92,11 @@ std::int32_t RegularFile::open(const std::string& name) {
   return 0;
 }
 
-bool RegularFile::read_up_to(std::vector<std::uint8_t>& out, std::size_t max_total) {
-  if (fd_ < 0) return false;
-  if (out.size() >= max_total) return true;
-  // One request for what fstat promised, cut to the limit: the file is taken at that size, and
-  // a regular file gives fewer bytes only at its end, so no second request is needed to see
-  // the end. A file that reports no size (as /proc files do) is read until a read returns
-  // nothing.
-  const std::size_t have = out.size();
-  const std::uint64_t promised = size_hint_ > have ? size_hint_ - have : 0;
-  std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(max_total - have, promised));
-  if (want == 0) want = std::min<std::size_t>(max_total - have, 4096);
+std::int64_t RegularFile::read_next(std::uint8_t* out, std::size_t count) {
   for (;;) {
-    const std::size_t at = out.size();
-    out.resize(at + want);
-    const ssize_t got = ::read(fd_, out.data() + at, want);
-    if (got < 0 && errno == EINTR) {
-      out.resize(at);
-      continue;
-    }
-    if (got <= 0) {
-      out.resize(at);
-      return got == 0;
-    }
-    out.resize(at + static_cast<std::size_t>(got));
-    if (out.size() >= max_total) return true;
-    if (size_hint_ > 0 && (static_cast<std::size_t>(got) < want || out.size() >= size_hint_))
-      return true;
-    want = std::min<std::size_t>(max_total - out.size(), 64 * 1024);
+    const ssize_t got = ::read(fd_, out, count);
+    if (got < 0 && errno == EINTR) continue;
+    return got;
   }
 }
 
@@ -132,14 +109,6 @@ std::int64_t RegularFile::read_at(std::uint64_t offset, std::span<std::uint8_t> 
     if (got < 0 && errno == EINTR) continue;
     return got;
   }
-}
-
-std::int32_t read_file_bytes(const std::string& name, std::size_t max_bytes,
-                             std::vector<std::uint8_t>& out) {
-  out.clear();
-  RegularFile file;
-  if (const std::int32_t r = file.open(name); r != 0) return r;
-  return file.read_up_to(out, max_bytes) ? 0 : 3;
 }
 
 }  // namespace fp

@@ -60,6 +60,10 @@ class RegularFile {
   bool on_local_file_system() const;
 
  private:
+  // The system's own read at the current position: the count read, 0 at the end, -1 on an
+  // error (interrupted reads are tried again). One form per system.
+  std::int64_t read_next(std::uint8_t* out, std::size_t count);
+
   int fd_ = -1;
   std::uint64_t size_hint_ = 0;  // the size fstat saw; the file may change while it is read
   FileStamp stamp_;

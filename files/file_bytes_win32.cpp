@@ -30,6 +30,14 @@ std::int64_t read_some(int fd, std::uint8_t* out, std::size_t count, std::int64_
   return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
 }
 
+// The name as the system is given it, or "" where it names nothing that can be opened (a NUL
+// would silently open a shorter name than the one given).
+std::string usable_path(const std::string& name) {
+  std::string path = name.substr(0, kMaxNameLength);
+  if (path.find('\0') != std::string::npos) path.clear();
+  return path;
+}
+
 std::int64_t ns_of(const FILETIME& t) {
   // 100 ns units since 1601; only comparisons of one file's stamps are made.
   return static_cast<std::int64_t>((std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime) * 100;
@@ -38,8 +46,8 @@ std::int64_t ns_of(const FILETIME& t) {
 }  // namespace
 
 std::int32_t stamp_of(const std::string& name, FileStamp& out) {
-  const std::string path = name.substr(0, kMaxNameLength);
-  if (path.empty() || path.find('\0') != std::string::npos) return 2;
+  const std::string path = usable_path(name);
+  if (path.empty()) return 2;
   const std::u16string utf16 = utf16_name(path);
   const std::wstring wide(utf16.begin(), utf16.end());
   WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -66,8 +74,8 @@ std::int32_t RegularFile::open(const std::string& name) {
     _close(fd_);
     fd_ = -1;
   }
-  const std::string path = name.substr(0, kMaxNameLength);
-  if (path.empty() || path.find('\0') != std::string::npos) return 2;
+  const std::string path = usable_path(name);
+  if (path.empty()) return 2;
   const std::u16string utf16 = utf16_name(path);
   const std::wstring wide(utf16.begin(), utf16.end());
   // Device names ("CON", "NUL", "COM1", "fonts/aux.bmp") are resolved by the system to the
@@ -103,28 +111,8 @@ std::int32_t RegularFile::open(const std::string& name) {
   return 0;
 }
 
-bool RegularFile::read_up_to(std::vector<std::uint8_t>& out, std::size_t max_total) {
-  if (fd_ < 0) return false;
-  if (out.size() >= max_total) return true;
-  // As file_bytes.cpp: one request for what the size promised, cut to the limit.
-  const std::size_t have = out.size();
-  const std::uint64_t promised = size_hint_ > have ? size_hint_ - have : 0;
-  std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(max_total - have, promised));
-  if (want == 0) want = std::min<std::size_t>(max_total - have, 4096);
-  for (;;) {
-    const std::size_t at = out.size();
-    out.resize(at + want);
-    const std::int64_t got = read_some(fd_, out.data() + at, want, -1);
-    if (got <= 0) {
-      out.resize(at);
-      return got == 0;
-    }
-    out.resize(at + static_cast<std::size_t>(got));
-    if (out.size() >= max_total) return true;
-    if (size_hint_ > 0 && (static_cast<std::size_t>(got) < want || out.size() >= size_hint_))
-      return true;
-    want = std::min<std::size_t>(max_total - out.size(), 64 * 1024);
-  }
+std::int64_t RegularFile::read_next(std::uint8_t* out, std::size_t count) {
+  return read_some(fd_, out, count, -1);
 }
 
 std::int64_t RegularFile::read_at(std::uint64_t offset, std::span<std::uint8_t> out) {
@@ -138,14 +126,6 @@ std::int64_t RegularFile::read_at(std::uint64_t offset, std::span<std::uint8_t> 
       read_some(fd_, out.data(), out.size(), static_cast<std::int64_t>(offset));
   SetFilePointerEx(handle_of(fd_), position, nullptr, FILE_BEGIN);
   return got;
-}
-
-std::int32_t read_file_bytes(const std::string& name, std::size_t max_bytes,
-                             std::vector<std::uint8_t>& out) {
-  out.clear();
-  RegularFile file;
-  if (const std::int32_t r = file.open(name); r != 0) return r;
-  return file.read_up_to(out, max_bytes) ? 0 : 3;
 }
 
 }  // namespace fp
