@@ -7,8 +7,6 @@
 
 #include "platform/backends/headless/png_writer.h"
 #include "platform/file_names.h"
-#include "platform/picture_layout.h"
-#include "platform/scaled_rows.h"
 
 namespace fp {
 namespace {
@@ -62,25 +60,10 @@ bool encode(const std::wstring& path, const std::uint8_t* bgr, UINT width, UINT 
 
 bool write_rgb_png(const std::string& path, const std::uint32_t* xrgb, std::int32_t width,
                    std::int32_t height, std::int32_t scale) {
-  if (xrgb == nullptr || width <= 0 || height <= 0 || scale < 1 || scale > kMaxPictureScale)
-    return false;
+  const std::vector<std::uint8_t> bgr = scaled_rgb_rows(xrgb, width, height, scale, true);
+  if (bgr.empty()) return false;
   const auto out_width = static_cast<std::size_t>(width) * static_cast<std::size_t>(scale);
-  const std::size_t row_bytes = out_width * 3;
   const std::size_t out_height = static_cast<std::size_t>(height) * static_cast<std::size_t>(scale);
-  std::vector<std::uint8_t> bgr(row_bytes * out_height);
-  std::vector<std::uint32_t> wide(out_width);
-  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
-    widen_row(xrgb + y * static_cast<std::size_t>(width), wide.data(),
-              static_cast<std::size_t>(width), scale);
-    std::uint8_t* const first = bgr.data() + y * static_cast<std::size_t>(scale) * row_bytes;
-    for (std::size_t x = 0; x < out_width; ++x) {
-      first[3 * x] = static_cast<std::uint8_t>(wide[x]);
-      first[3 * x + 1] = static_cast<std::uint8_t>(wide[x] >> 8);
-      first[3 * x + 2] = static_cast<std::uint8_t>(wide[x] >> 16);
-    }
-    for (std::int32_t k = 1; k < scale; ++k)
-      std::memcpy(first + static_cast<std::size_t>(k) * row_bytes, first, row_bytes);
-  }
   const ComScope com;
   if (!com.usable()) return false;
   const std::u16string name = utf16_name(path);
