@@ -12,17 +12,6 @@
 namespace fp::testing {
 namespace {
 
-// Bytes this process has read through read-like calls so far (the kernel's rchar).
-std::uint64_t bytes_read_so_far() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:") return value;
-  ADD_FAILURE() << "no rchar in /proc/self/io";
-  return 0;
-}
-
 Picture glyph_rows() {
   Picture p(9, std::vector<std::uint8_t>(512));
   for (int y = 0; y < 9; ++y)

@@ -18,16 +18,6 @@
 namespace fp::testing {
 namespace {
 
-std::uint64_t bytes_read_so_far() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:") return value;
-  ADD_FAILURE() << "no rchar in /proc/self/io";
-  return 0;
-}
-
 // Files written in the test look as if they had settled long ago.
 std::int64_t clock_ahead() {
   return realtime_ns() + 100 * kSettledNs;

@@ -21,6 +21,17 @@
 
 namespace fp::testing {
 
+// Bytes this process has read through read-like calls so far (the kernel's rchar).
+inline std::uint64_t bytes_read_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  ADD_FAILURE() << "no rchar in /proc/self/io";
+  return 0;
+}
+
 // The preview's buffer: 512 x 9 at one byte per pixel, pitch 512, 4640 bytes, every pixel 0.
 inline ImagePtr make_image(std::uint32_t width = 512, std::uint32_t height = 9) {
   const std::uint32_t pitch = (width + 15) / 16 * 16;
