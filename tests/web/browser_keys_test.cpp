@@ -6,15 +6,10 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/platform/key_codes.h"
+
 namespace fp {
 namespace {
-
-KeyCode ext(int code) {
-  return KeyCode{kExtendedKey, static_cast<char>(code)};
-}
-KeyCode chr(int code) {
-  return KeyCode(1, static_cast<char>(code));
-}
 
 enum Mods { none = 0, shift = 1, ctrl = 2, alt = 4 };
 

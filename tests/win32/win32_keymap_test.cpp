@@ -4,15 +4,10 @@
 
 #include <string>
 
+#include "tests/platform/key_codes.h"
+
 namespace fp {
 namespace {
-
-KeyCode ext(int code) {
-  return KeyCode{kExtendedKey, static_cast<char>(code)};
-}
-KeyCode chr(int code) {
-  return KeyCode(1, static_cast<char>(code));
-}
 
 enum Mods { none = 0, shift = 1, ctrl = 2, alt = 4 };
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/key_codes.h"
+
 namespace fp {
 namespace {
 
@@ -14,13 +16,6 @@ struct KeyCase {
   std::uint16_t mod;
   KeyCode expected;
 };
-
-KeyCode ext(int code) {
-  return KeyCode{kExtendedKey, static_cast<char>(code)};
-}
-KeyCode chr(int code) {
-  return KeyCode(1, static_cast<char>(code));
-}
 
 TEST(KeyPressCode, Table) {
   const std::vector<KeyCase> cases = {
