@@ -2,7 +2,6 @@
 #include <wincodec.h>
 #include <windows.h>
 
-#include <cstring>
 #include <vector>
 
 #include "platform/backends/headless/png_writer.h"
