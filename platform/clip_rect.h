@@ -81,6 +81,7 @@ inline void fill_rows(Runtime& rt, std::int64_t y1, std::int64_t y2, std::int64_
     if (colours[row] == colour) continue;
     fill_span(rt, y, x1, x2, colour);
     marks[row] = kRowDrawn | kRowMarked;
+    note_drawn(rt, static_cast<std::int32_t>(y), static_cast<std::int32_t>(y));
     colours[row] = after;
   }
 }

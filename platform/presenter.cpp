@@ -22,8 +22,10 @@ void Presenter::convert_shown_row(const OutRows& out, std::size_t row) {
                      out.scale, out.pitch);
 }
 
-void Presenter::step(Runtime& rt, PresentTarget& target) {
+StepReport Presenter::step(Runtime& rt, PresentTarget& target) {
   std::lock_guard lock(rt.frame_mutex);
+  StepReport report;
+  report.palette_written = rt.palette_changed;
   // Rows the screen really holds, whatever its fields claim.
   const std::int32_t width = std::max(rt.width, 0);
   std::int32_t height = std::max(rt.height, 0);
@@ -81,6 +83,7 @@ void Presenter::step(Runtime& rt, PresentTarget& target) {
     // marked is left alone.
     const bool flagged = row < rt.row_changed.size() && (rt.row_changed[row] & kRowDrawn) != 0;
     if (!all_rows && !flagged) continue;
+    ++report.rows_drawn;
     const std::uint8_t* src = rt.pixels.data() + row * w;
     std::uint8_t* shown = shown_.data() + row * w;
     // A drawn row often ends up as it was (a widget redrawn the same): send only real changes.
@@ -94,9 +97,28 @@ void Presenter::step(Runtime& rt, PresentTarget& target) {
     }
   }
   std::fill(rt.row_changed.begin(), rt.row_changed.end(), std::uint8_t{0});
+  rt.drawn_first = 0;
+  rt.drawn_last = -1;
 
-  if (!spans_.empty()) target.show_rows(direct.base != nullptr ? nullptr : rgb_.data(), spans_);
+  report.shown = !spans_.empty();
+  if (report.shown) target.show_rows(direct.base != nullptr ? nullptr : rgb_.data(), spans_);
   deliver_recorded_input(rt, target);
+  return report;
+}
+
+bool Presenter::start_rest(Runtime& rt, std::function<void()> wake) {
+  std::lock_guard lock(rt.frame_mutex);
+  // What the program drew since the step is compared now: it may already be a change.
+  if (rt.palette_changed || rt.input.waiting() > 0 || width_ != rt.width || height_ != rt.height ||
+      !drawn_rows_as_shown(rt, shown_.data(), width_, height_))
+    return false;
+  rt.rest = RestWatch{true, shown_.data(), width_, height_, std::move(wake)};
+  return true;
+}
+
+void Presenter::end_rest(Runtime& rt) {
+  std::lock_guard lock(rt.frame_mutex);
+  rt.rest = RestWatch{};
 }
 
 void deliver_recorded_input(Runtime& rt, PresentTarget& target) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -49,10 +50,23 @@ class PresentTarget {
 // steps. Caller holds the frame lock.
 void deliver_recorded_input(Runtime& rt, PresentTarget& target);
 
+// What one step found.
+struct StepReport {
+  bool shown = false;            // rows differed from what was presented, and were shown
+  std::int32_t rows_drawn = 0;   // rows drawn on since the step before, compared
+  bool palette_written = false;  // a palette write came since the step before
+};
+
 class Presenter {
  public:
   // Takes the frame lock for the whole step (waits while the program holds any level).
-  void step(Runtime& rt, PresentTarget& target);
+  StepReport step(Runtime& rt, PresentTarget& target);
+  // Takes the frame lock; if the screen still equals what was presented and no input waits to
+  // be applied, the rest begins (platform/rest_watch.h): wake is called, with the lock held,
+  // when the program draws a change. false: something changed, no rest.
+  bool start_rest(Runtime& rt, std::function<void()> wake);
+  // Takes the frame lock and ends the rest, if the program has not ended it already.
+  void end_rest(Runtime& rt);
   // Shows the last presented frame again, every row (after an expose); takes no lock.
   void show_again(PresentTarget& target);
 

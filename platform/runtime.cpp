@@ -112,6 +112,7 @@ void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last) {
   const auto count = static_cast<std::size_t>(to - from + 1);
   // One memset each: a store per byte reloaded the vector's pointer after every store.
   std::memset(rt.row_changed.data() + from, kRowDrawn | kRowMarked, count);
+  note_drawn(rt, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to));
   const std::size_t colours = rt.row_one_colour.size();
   if (static_cast<std::size_t>(from) < colours) {
     static_assert(kNoOneColour == -1, "cleared by setting every byte");

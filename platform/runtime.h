@@ -15,6 +15,7 @@
 #include "platform/input_recorder.h"
 #include "platform/input_state.h"
 #include "platform/key_queue.h"
+#include "platform/rest_watch.h"
 #include "platform/screen.h"
 #include "platform/text_font.h"
 #include "platform/types.h"
@@ -90,6 +91,9 @@ struct Runtime {
   // since the last step and kRowMarked when unlock_screen marked it; whether any palette entry
   // changed (which recolours every row).
   std::vector<std::uint8_t> row_changed;
+  // The rows that may hold kRowDrawn lie in drawn_first..drawn_last (empty: first > last).
+  std::int32_t drawn_first = 0;
+  std::int32_t drawn_last = -1;
   bool palette_changed = true;
   // Per row, the one colour that the whole row is known to hold, or kNoOneColour. Set only by a
   // whole-row fill and cleared by every other write, so a fill of a row that already holds its
@@ -102,6 +106,8 @@ struct Runtime {
   // The thread that holds those levels, set and cleared while it holds the lock: a drawing
   // operation inside a bracket need not lock again (FrameLock).
   std::atomic<std::thread::id> bracket_owner{};
+  // While the window's presentation thread rests (platform/rest_watch.h).
+  RestWatch rest;
 
   KeyQueue keys;
   InputState input;  // the pointer and what the back-end reported, turned into the reading
@@ -121,7 +127,9 @@ class FrameLock {
     if (!held_) rt_.frame_mutex.lock();
   }
   ~FrameLock() {
-    if (!held_) rt_.frame_mutex.unlock();
+    if (held_) return;
+    if (rt_.rest.resting) look_for_changes(rt_);
+    rt_.frame_mutex.unlock();
   }
   FrameLock(const FrameLock&) = delete;
   FrameLock& operator=(const FrameLock&) = delete;
@@ -141,9 +149,15 @@ inline constexpr std::uint8_t kRowMarked = 2;  // marked by unlock_screen
 inline constexpr std::int16_t kNoOneColour = -1;
 
 // Marks rows first..last (clamped to the screen) as drawn on, and forgets what colour they
-// hold. Every write to the screen's pixels calls it (or does both itself). Caller holds the
-// frame lock.
+// hold. Every write to the screen's pixels calls it (or does both itself, with note_drawn).
+// Caller holds the frame lock.
 void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last);
+
+// Widens the range of rows that may be marked drawn to first..last.
+inline void note_drawn(Runtime& rt, std::int32_t first, std::int32_t last) {
+  if (first < rt.drawn_first || rt.drawn_first > rt.drawn_last) rt.drawn_first = first;
+  if (last > rt.drawn_last) rt.drawn_last = last;
+}
 
 // The default 256-colour palette.
 const Palette& default_palette();

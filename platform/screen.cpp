@@ -44,6 +44,8 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
     rt.bits_per_pixel = bits_per_pixel;
     rt.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     rt.row_changed.assign(static_cast<std::size_t>(height), kRowDrawn | kRowMarked);
+    rt.drawn_first = 0;
+    rt.drawn_last = height - 1;
     rt.row_one_colour.assign(static_cast<std::size_t>(height), kNoOneColour);
     rt.palette = default_palette();
     rt.palette_changed = true;
@@ -125,7 +127,10 @@ void unlock_screen(std::int32_t first_row, std::int32_t last_row) {
   // twice a frame on the main screen).
   std::uint8_t* const marks = rt.row_changed.data();
   for (std::int64_t y = first; y <= last; ++y) marks[y] |= kRowMarked;
-  if (--rt.lock_depth == 0) rt.bracket_owner.store(std::thread::id{}, std::memory_order_relaxed);
+  if (--rt.lock_depth == 0) {
+    rt.bracket_owner.store(std::thread::id{}, std::memory_order_relaxed);
+    if (rt.rest.resting) look_for_changes(rt);  // what the bracket drew may now be presented
+  }
   rt.frame_mutex.unlock();
 }
 

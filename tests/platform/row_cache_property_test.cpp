@@ -1,7 +1,9 @@
 // The change tracking (rows drawn since the last step, rows known to hold one colour) must not
 // change a single presented pixel: random drawing is presented once as the runtime tracks it
 // and once with everything it knows forgotten before each operation, the plain path where every
-// fill writes and every row is compared.
+// fill writes and every row is compared. A third run lets the presenter rest whenever it can
+// (platform/rest_watch.h): where it is still resting when a step would come, the picture it
+// presented last must be the one that step would have shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,46 +132,78 @@ void random_operation(std::mt19937& random, std::int32_t& locks) {
   }
 }
 
-// The frames presented along one random sequence, with or without the runtime's knowledge.
-std::vector<std::vector<std::uint32_t>> presented_frames(unsigned seed, bool plain) {
+enum class Presenting { tracked, plain, resting };
+
+// The frames presented along one random sequence: with the runtime's knowledge, without it, or
+// with a presenter that rests whenever it may and steps only when the program woke it.
+// rests_seen counts the steps a rest made unnecessary and the rests the program ended, so that
+// the test can tell both happened.
+struct RestsSeen {
+  int skipped = 0;
+  int woken = 0;
+};
+
+std::vector<std::vector<std::uint32_t>> presented_frames(unsigned seed, Presenting run,
+                                                         RestsSeen* rests_seen = nullptr) {
   reset_runtime("headless");
   open_screen(kW, kH, 8, 1, true, 0);
   Presenter presenter;
   FrameTarget target;
   std::mt19937 random(seed);
   std::int32_t locks = 0;
+  bool resting = false;
+  RestsSeen seen;
   std::vector<std::vector<std::uint32_t>> frames;
+  const auto step = [&] {
+    if (run == Presenting::plain) forget_row_knowledge();
+    if (resting && runtime().rest.resting) {
+      frames.push_back(presenter.rgb());  // no step: the picture stands as presented
+      ++seen.skipped;
+      return;
+    }
+    if (resting) presenter.end_rest(runtime());
+    resting = false;
+    presenter.step(runtime(), target);
+    frames.push_back(presenter.rgb());
+  };
   for (int op = 0; op < 600; ++op) {
-    if (plain) forget_row_knowledge();
+    if (run == Presenting::plain) forget_row_knowledge();
+    if (run == Presenting::resting && !resting && locks == 0)
+      resting = presenter.start_rest(runtime(), [&seen] { ++seen.woken; });
     random_operation(random, locks);
     // The window presents only while the program holds no lock.
-    if (locks == 0 && random() % 4 == 0) {
-      if (plain) forget_row_knowledge();
-      presenter.step(runtime(), target);
-      frames.push_back(presenter.rgb());
-    }
+    if (locks == 0 && random() % 4 == 0) step();
   }
   while (locks-- > 0) unlock_screen(-1, -1);
-  if (plain) forget_row_knowledge();
-  presenter.step(runtime(), target);
-  frames.push_back(presenter.rgb());
+  step();
+  if (rests_seen != nullptr) *rests_seen = seen;
   reset_runtime("headless");
   return frames;
 }
 
-TEST(RowKnowledge, TrackedAndPlainPresentationShowTheSameFrames) {
+TEST(RowKnowledge, TrackedPlainAndRestingPresentationShowTheSameFrames) {
+  RestsSeen all;
   for (unsigned seed = 1; seed <= 24; ++seed) {
-    const auto tracked = presented_frames(seed, false);
-    const auto plain = presented_frames(seed, true);
-    ASSERT_EQ(tracked.size(), plain.size()) << "seed " << seed;
-    for (std::size_t i = 0; i < tracked.size(); ++i) {
-      ASSERT_EQ(tracked[i].size(), plain[i].size());
-      for (std::size_t p = 0; p < tracked[i].size(); ++p) {
-        ASSERT_EQ(tracked[i][p], plain[i][p])
-            << "seed " << seed << ", frame " << i << ", pixel " << p % kW << "," << p / kW;
+    const auto plain = presented_frames(seed, Presenting::plain);
+    for (const Presenting run : {Presenting::tracked, Presenting::resting}) {
+      const char* name = run == Presenting::tracked ? "tracked" : "resting";
+      RestsSeen seen;
+      const auto frames = presented_frames(seed, run, &seen);
+      all.skipped += seen.skipped;
+      all.woken += seen.woken;
+      ASSERT_EQ(frames.size(), plain.size()) << name << ", seed " << seed;
+      for (std::size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_EQ(frames[i].size(), plain[i].size());
+        for (std::size_t p = 0; p < frames[i].size(); ++p) {
+          ASSERT_EQ(frames[i][p], plain[i][p]) << name << ", seed " << seed << ", frame " << i
+                                               << ", pixel " << p % kW << "," << p / kW;
+        }
       }
     }
   }
+  // Both ways out of a rest were taken: a step it made unnecessary, and a change that woke it.
+  EXPECT_GT(all.skipped, 0);
+  EXPECT_GT(all.woken, 0);
 }
 
 }  // namespace

@@ -444,6 +444,27 @@ def scenario_dialog(s):
     expect_exit_status_zero(s)
 
 
+def scenario_rested(s):
+    """Input that comes after a second and more of an unchanging screen, when the window's
+    presentation thread rests and waits for input alone: each is shown as at any other time."""
+    rest = 1.5  # past the pump after input (1 s) and the quiet steps before a rest
+    time.sleep(rest)
+    s.move(10, 10)
+    s.expect_pixels("button 1 lit after a rest", toolbar_state(True, False), timeout=0.5)
+    time.sleep(rest)
+    s.click(10, 10)
+    s.expect_pixels("the dialog opened after a rest", {(19, 59): GREY, (620, 460): GREY})
+    s.move(300, 300)
+    time.sleep(rest)
+    s.key("Escape")
+    s.expect_pixels("the dialog closed", {(19, 59): BLACK, **toolbar_state(False, False)})
+    time.sleep(rest)
+    s.move(80, 10)
+    s.expect_pixels("button 2 lit after a rest", toolbar_state(False, True), timeout=0.5)
+    time.sleep(rest)
+    expect_exit_status_zero(s)
+
+
 # The list box's scroll bar: its down arrow, and the column of its thumb's fill left of the
 # thumb's frame. With 100 names the thumb's top is round(260 * first / 100) logical rows below
 # the up arrow's band, through the panel's scale 300 / 299 from row 90.
@@ -669,6 +690,7 @@ SCENARIOS = {
     "keys_and_close": scenario_keys_and_close,
     "focus": scenario_focus,
     "dialog": scenario_dialog,
+    "rested": scenario_rested,
     "scroll_taps": scenario_scroll_taps,
     "scale2": scenario_scale2,
     "scale3": scenario_scale3,

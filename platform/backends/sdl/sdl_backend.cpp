@@ -19,6 +19,7 @@
 #include "platform/backend.h"
 #include "platform/backends/sdl/sdl_keymap.h"
 #include "platform/backends/sdl/sdl_surface.h"
+#include "platform/backends/sdl/wake_pipe.h"
 #include "platform/backends/sdl/x11_connection.h"
 #include "platform/input_state.h"
 #include "platform/picture_layout.h"
@@ -50,6 +51,11 @@ constexpr std::chrono::milliseconds kFrameWait{500};
 // kShortestStepGap apart: a stream of input costs at most a few more steps a period.
 constexpr std::chrono::microseconds kShowInputAfter{3500};
 constexpr std::chrono::milliseconds kShortestStepGap{4};
+// After this many steps in a row that found nothing to do, the thread rests
+// (platform/rest_watch.h) until input comes or the program draws a change, and at the longest
+// for kLongestRest, after which it steps once and rests again.
+constexpr int kQuietStepsBeforeRest = 10;
+constexpr std::chrono::milliseconds kLongestRest{1000};
 
 void discard_log(void*, int, SDL_LogPriority, const char*) {}
 
@@ -109,6 +115,7 @@ class SdlBackend final : public Backend, private PresentTarget {
   void stop() override {
     if (!thread_.joinable()) return;
     stopping_.store(true);
+    wake_.signal();  // a resting thread would otherwise wait for input
     thread_.join();
   }
 
@@ -135,6 +142,7 @@ class SdlBackend final : public Backend, private PresentTarget {
     started.set_value(ok);      // start() may return now: touch neither promise nor result again
     if (!ok) return;
     x11_ = X11Connection(window_);
+    recording_ = rt.recorder != nullptr;
     last_input_ = Clock::now();
     auto next = Clock::now();
     bool extra = false;  // the coming step is one between the cadence's beats
@@ -151,8 +159,28 @@ class SdlBackend final : public Backend, private PresentTarget {
       if (touched_) SDL_PumpEvents();
       if (released > 0) last_input_ = Clock::now();
       last_step_ = Clock::now();
-      presenter_.step(rt, *this);
+      const StepReport report = presenter_.step(rt, *this);
       if (refresh_window_) refresh_whole_window();
+      quiet_steps_ = step_was_quiet(report, released) ? quiet_steps_ + 1 : 0;
+      if (quiet_steps_ >= kQuietStepsBeforeRest && nothing_waits() &&
+          presenter_.start_rest(rt, [this] { wake_.signal(); })) {
+        const X11Connection::Woken woken = x11_.wait(Clock::now() + kLongestRest, wake_.read_fd());
+        presenter_.end_rest(rt);
+        wake_.drain();
+        extra = false;
+        if (woken == X11Connection::Woken::input) {
+          // Taken as between two steps: the input's step comes once it is drawn.
+          quiet_steps_ = 0;
+          next = Clock::now() + kPresentPeriod;
+          extra = take_input_until(rt, next);
+          continue;
+        }
+        // A change is presented now; after the longest rest a step looks once, and a quiet one
+        // rests again at once.
+        if (woken == X11Connection::Woken::wake) quiet_steps_ = 0;
+        next = Clock::now();
+        continue;
+      }
       if (!extra) {
         next += kPresentPeriod;
         const auto after = Clock::now();
@@ -162,6 +190,23 @@ class SdlBackend final : public Backend, private PresentTarget {
     }
     close_window();
     SDL_TLSCleanup();
+  }
+
+  // A step that found nothing to do: nothing shown, few rows drawn, no palette write, no input
+  // taken or pumped, nothing waiting on the client side, and no recording (which notes every
+  // step). Only on x11, where input wakes the thread: under another driver it comes with a
+  // step's pump.
+  bool step_was_quiet(const StepReport& report, std::size_t released) const {
+    return x11_.valid() && !touched_ && released == 0 && !report.shown &&
+           report.rows_drawn <= kRestRowsLimit && !report.palette_written &&
+           budget_ == kMaxEventsPerStep && x11_.held() == 0 && !refresh_window_ &&
+           show_input_at_ == Clock::time_point::max() && !recording_;
+  }
+
+  // No event waits in SDL's queue, in Xlib's or in the hold: a rest would leave it there.
+  bool nothing_waits() const {
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE && !x11_.events_pending() &&
+           x11_.held() == 0;
   }
 
   // Until the next step is due: input as it arrives, while the step's allowances last. true:
@@ -621,6 +666,7 @@ class SdlBackend final : public Backend, private PresentTarget {
 
   std::thread thread_;
   std::atomic<bool> stopping_{false};
+  WakePipe wake_;  // ends a rest: the program drew a change, or stop()
 
   // Everything below belongs to the presentation thread.
   SDL_Window* window_ = nullptr;
@@ -647,6 +693,8 @@ class SdlBackend final : public Backend, private PresentTarget {
   // across a beat that came too soon after the input.
   Clock::time_point show_input_at_ = Clock::time_point::max();
   std::size_t budget_ = kMaxEventsPerStep;  // events this step may still take from SDL
+  int quiet_steps_ = 0;                     // steps in a row that found nothing to do
+  bool recording_ = false;                  // --record notes every step: no rest
   // Room for what one delivery takes from SDL's queue.
   std::vector<SDL_Event> pending_ = std::vector<SDL_Event>(kMaxEventsPerStep);
 };

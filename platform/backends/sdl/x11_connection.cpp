@@ -328,21 +328,28 @@ bool X11Connection::events_pending() const {
 }
 
 bool X11Connection::wait_readable(std::chrono::steady_clock::time_point deadline) const {
-  if (!hold_) return false;
+  return wait(deadline, -1) == Woken::input;
+}
+
+X11Connection::Woken X11Connection::wait(std::chrono::steady_clock::time_point deadline,
+                                         int wake_fd) const {
+  if (!hold_) return Woken::deadline;
   // XFlush itself reads the socket (two system calls with nothing there): only when requests
   // wait in the buffer. SDL's pump and its image update flush on their own.
   Display* display = hold_->display;
   if (display->bufptr != display->buffer) XFlush(display);
   for (;;) {
     const auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero()) return false;
+    if (left <= std::chrono::steady_clock::duration::zero()) return Woken::deadline;
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
     const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
                            static_cast<long>(ns % 1'000'000'000)};
-    pollfd watched{hold_->fd, POLLIN, 0};
-    const int ready = ppoll(&watched, 1, &timeout, nullptr);
-    if (ready > 0) return true;  // input, or a hang-up: the next read reports it
-    if (ready < 0 && errno != EINTR) return false;
+    pollfd watched[2] = {{hold_->fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+    const int ready = ppoll(watched, wake_fd >= 0 ? 2 : 1, &timeout, nullptr);
+    // Input, or a hang-up: the next read reports it.
+    if (ready > 0 && watched[0].revents != 0) return Woken::input;
+    if (ready > 0) return Woken::wake;
+    if (ready < 0 && errno != EINTR) return Woken::deadline;
   }
 }
 

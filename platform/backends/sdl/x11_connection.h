@@ -54,6 +54,9 @@ class X11Connection {
   // Flushes what SDL left buffered for the server, if anything, then sleeps until the
   // connection has something to read (true) or until deadline (false).
   bool wait_readable(std::chrono::steady_clock::time_point deadline) const;
+  // The same, and also ends when the descriptor wake_fd (>= 0) becomes readable.
+  enum class Woken { deadline, input, wake };
+  Woken wait(std::chrono::steady_clock::time_point deadline, int wake_fd) const;
 
   struct Hold;
 
