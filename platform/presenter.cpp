@@ -25,7 +25,6 @@ void Presenter::convert_shown_row(const OutRows& out, std::size_t row) {
 StepReport Presenter::step(Runtime& rt, PresentTarget& target) {
   std::lock_guard lock(rt.frame_mutex);
   StepReport report;
-  report.palette_written = rt.palette_changed;
   // Rows the screen really holds, whatever its fields claim.
   const std::int32_t width = std::max(rt.width, 0);
   std::int32_t height = std::max(rt.height, 0);
@@ -56,6 +55,7 @@ StepReport Presenter::step(Runtime& rt, PresentTarget& target) {
     rt.palette_changed = false;
     // A previewed BMP writes the same colours every frame: only a real change recolours
     // every row.
+    palette_ = rt.palette;
     if (lut != lut_) {
       lut_ = lut;
       for (std::size_t i = 0; i < lut.size(); ++i) {
@@ -83,7 +83,6 @@ StepReport Presenter::step(Runtime& rt, PresentTarget& target) {
     // marked is left alone.
     const bool flagged = row < rt.row_changed.size() && (rt.row_changed[row] & kRowDrawn) != 0;
     if (!all_rows && !flagged) continue;
-    ++report.rows_drawn;
     const std::uint8_t* src = rt.pixels.data() + row * w;
     std::uint8_t* shown = shown_.data() + row * w;
     // A drawn row often ends up as it was (a widget redrawn the same): send only real changes.
@@ -106,14 +105,30 @@ StepReport Presenter::step(Runtime& rt, PresentTarget& target) {
   return report;
 }
 
-bool Presenter::start_rest(Runtime& rt, std::function<void()> wake) {
+bool Presenter::start_rest(Runtime& rt, std::function<void()> wake,
+                           std::chrono::steady_clock::duration period) {
   std::lock_guard lock(rt.frame_mutex);
   // What the program drew since the step is compared now: it may already be a change.
-  if (rt.palette_changed || rt.input.waiting() > 0 || width_ != rt.width || height_ != rt.height ||
-      !drawn_rows_as_shown(rt, shown_.data(), width_, height_))
+  if (rt.input.waiting() > 0 || !screen_as_shown(rt, shown_.data(), width_, height_, palette_))
     return false;
-  rt.rest = RestWatch{true, shown_.data(), width_, height_, std::move(wake)};
+  rt.rest = RestWatch{true,
+                      shown_.data(),
+                      width_,
+                      height_,
+                      &palette_,
+                      std::move(wake),
+                      std::chrono::steady_clock::now() + period,
+                      period};
   return true;
+}
+
+bool Presenter::keep_resting(Runtime& rt) {
+  std::lock_guard lock(rt.frame_mutex);
+  if (!rt.rest.resting) return false;
+  if (rt.input.waiting() == 0 && screen_as_shown(rt, shown_.data(), width_, height_, palette_))
+    return true;
+  rt.rest = RestWatch{};
+  return false;
 }
 
 void Presenter::end_rest(Runtime& rt) {

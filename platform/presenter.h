@@ -4,12 +4,14 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
 
 #include "platform/row_span.h"
+#include "platform/types.h"
 
 namespace fp {
 
@@ -52,9 +54,7 @@ void deliver_recorded_input(Runtime& rt, PresentTarget& target);
 
 // What one step found.
 struct StepReport {
-  bool shown = false;            // rows differed from what was presented, and were shown
-  std::int32_t rows_drawn = 0;   // rows drawn on since the step before, compared
-  bool palette_written = false;  // a palette write came since the step before
+  bool shown = false;  // rows differed from what was presented, and were shown
 };
 
 class Presenter {
@@ -62,9 +62,15 @@ class Presenter {
   // Takes the frame lock for the whole step (waits while the program holds any level).
   StepReport step(Runtime& rt, PresentTarget& target);
   // Takes the frame lock; if the screen still equals what was presented and no input waits to
-  // be applied, the rest begins (platform/rest_watch.h): wake is called, with the lock held,
-  // when the program draws a change. false: something changed, no rest.
-  bool start_rest(Runtime& rt, std::function<void()> wake);
+  // be applied, the rest begins (platform/rest_watch.h): the program's side compares once a
+  // period, the first time a period from now, and calls wake, with the lock held, at a change.
+  // false: something changed, no rest.
+  bool start_rest(Runtime& rt, std::function<void()> wake,
+                  std::chrono::steady_clock::duration period);
+  // Takes the frame lock and looks itself, whatever the time (the program may have drawn and
+  // then not let go of the lock again for long): true while the rest goes on; false, and the
+  // rest ends, at a change or if the program ended it.
+  bool keep_resting(Runtime& rt);
   // Takes the frame lock and ends the rest, if the program has not ended it already.
   void end_rest(Runtime& rt);
   // Shows the last presented frame again, every row (after an expose); takes no lock.
@@ -93,6 +99,7 @@ class Presenter {
   std::vector<std::uint32_t> rgb_;   // presented XRGB8888 frame
   bool rgb_current_ = true;          // false after rows went straight into the target
   std::array<std::uint32_t, 256> lut_{};
+  Palette palette_{};                          // the colours lut_ was made from
   std::array<std::uint32_t, 256> lut_rgba_{};  // the same colours as R, G, B, 255 bytes
   std::vector<RowSpan> spans_;
 };

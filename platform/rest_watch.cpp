@@ -7,23 +7,26 @@
 
 namespace fp {
 
-bool drawn_rows_as_shown(Runtime& rt, const std::uint8_t* shown, std::int32_t width,
-                         std::int32_t height) {
+bool screen_as_shown(Runtime& rt, const std::uint8_t* shown, std::int32_t width,
+                     std::int32_t height, const Palette& palette) {
   if (rt.width != width || rt.height != height || shown == nullptr) return false;
-  const std::int64_t first = std::max<std::int64_t>(rt.drawn_first, 0);
-  const std::int64_t last = std::min<std::int64_t>(
-      {std::int64_t{rt.drawn_last}, std::int64_t{height} - 1,
-       static_cast<std::int64_t>(rt.row_changed.size()) - 1,
-       static_cast<std::int64_t>(rt.pixels.size() / std::max<std::size_t>(width, 1)) - 1});
-  if (rt.drawn_first <= rt.drawn_last && (rt.drawn_first < first || rt.drawn_last > last))
-    return false;  // marks beyond the rows held: let a step sort them out
+  if (rt.palette_changed) {
+    if (rt.palette != palette) return false;
+    rt.palette_changed = false;  // the same colours again (a previewed BMP's, every frame)
+  }
+  if (rt.drawn_first > rt.drawn_last) return true;
+  // The rows the screen really holds, as the presentation step counts them.
   const auto w = static_cast<std::size_t>(width);
+  const std::int64_t rows = std::min<std::int64_t>(
+      {std::int64_t{height}, static_cast<std::int64_t>(rt.row_changed.size()),
+       static_cast<std::int64_t>(rt.pixels.size() / std::max<std::size_t>(w, 1))});
+  if (rt.drawn_first < 0 || rt.drawn_last >= rows) return false;  // let a step sort it out
   std::uint8_t* const marks = rt.row_changed.data();
-  for (std::int64_t y = first; y <= last; ++y) {
+  for (std::int32_t y = rt.drawn_first; y <= rt.drawn_last; ++y) {
     if ((marks[y] & kRowDrawn) == 0) continue;
-    const auto offset = static_cast<std::size_t>(y) * w;
+    const std::size_t offset = static_cast<std::size_t>(y) * w;
     if (std::memcmp(rt.pixels.data() + offset, shown + offset, w) != 0) {
-      rt.drawn_first = static_cast<std::int32_t>(y);  // the rows before are settled
+      rt.drawn_first = y;  // the rows before it are settled
       return false;
     }
     marks[y] &= static_cast<std::uint8_t>(~kRowDrawn);
@@ -35,10 +38,12 @@ bool drawn_rows_as_shown(Runtime& rt, const std::uint8_t* shown, std::int32_t wi
 
 void look_for_changes(Runtime& rt) {
   RestWatch& watch = rt.rest;
-  if (!watch.resting) return;
-  const bool nothing_drawn = rt.drawn_first > rt.drawn_last;
-  if (!rt.palette_changed &&
-      (nothing_drawn || drawn_rows_as_shown(rt, watch.shown, watch.width, watch.height)))
+  if (!watch.resting || (rt.drawn_first > rt.drawn_last && !rt.palette_changed)) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < watch.next_look) return;
+  watch.next_look = now + watch.period;
+  if (watch.palette != nullptr &&
+      screen_as_shown(rt, watch.shown, watch.width, watch.height, *watch.palette))
     return;
   watch.resting = false;
   if (watch.wake) watch.wake();

@@ -169,7 +169,7 @@ std::vector<std::vector<std::uint32_t>> presented_frames(unsigned seed, Presenti
   for (int op = 0; op < 600; ++op) {
     if (run == Presenting::plain) forget_row_knowledge();
     if (run == Presenting::resting && !resting && locks == 0)
-      resting = presenter.start_rest(runtime(), [&seen] { ++seen.woken; });
+      resting = presenter.start_rest(runtime(), [&seen] { ++seen.woken; }, {});
     random_operation(random, locks);
     // The window presents only while the program holds no lock.
     if (locks == 0 && random() % 4 == 0) step();

@@ -1,6 +1,6 @@
 // The window's presentation thread at rest, in a real X11 window on a private Xvfb server: it
-// rests while nothing changes, and a change the program draws then is shown at once (the
-// program's thread wakes it). Run under ThreadSanitizer too.
+// rests while nothing changes, and a change the program draws then is shown. Run under
+// ThreadSanitizer too.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -129,28 +129,44 @@ class PresentationThreadAtRest : public testing::Test {
   Display* display_ = nullptr;
 };
 
+// A change drawn during a rest is shown, whether the program goes on with its frames (its
+// own look then finds the change) or stops drawing and holds on (the thread's look does).
 TEST_F(PresentationThreadAtRest, ShowsAChangeDrawnWhileTheThreadRests) {
-  constexpr unsigned long kGrey = 0xAAAAAA, kRed = 0xAA0000, kBlue = 0x0000AA;
+  constexpr unsigned long kGrey = 0xAAAAAA;
   ASSERT_TRUE(frames_until_rest(std::chrono::seconds(5))) << "never rested on an unchanging screen";
   EXPECT_TRUE(shows(50, 10, kGrey, std::chrono::milliseconds(100)));
 
-  // A single operation and a bracket, each a change: each ends the rest and is shown.
-  for (const bool bracket : {false, true}) {
-    const std::int32_t colour = bracket ? 1 : 4;
-    if (bracket) lock_screen();
-    draw_line(200, 200, 299, 249, colour, LineType::filled_box, kSolid, false);
-    if (bracket) unlock_screen(-1, -1);
-    {
-      Runtime& rt = runtime();
-      std::lock_guard lock(rt.frame_mutex);
-      EXPECT_FALSE(rt.rest.resting) << (bracket ? "bracket" : "single operation");
+  struct Case {
+    const char* what;
+    bool bracket;
+    bool frames_go_on;
+    std::int32_t colour;
+    unsigned long rgb;
+  };
+  for (const Case& c : {Case{"a single operation, frames go on", false, true, 4, 0xAA0000},
+                        Case{"a bracket, frames go on", true, true, 1, 0x0000AA},
+                        Case{"a single operation, then no frame", false, false, 2, 0x00AA00},
+                        Case{"a bracket, then no frame", true, false, 3, 0x00AAAA}}) {
+    if (c.bracket) lock_screen();
+    draw_line(200, 200, 299, 249, c.colour, LineType::filled_box, kSolid, false);
+    if (c.bracket) unlock_screen(-1, -1);
+    // Well within the longest rest (a second).
+    const auto deadline = Clock::now() + std::chrono::milliseconds(500);
+    bool shown = false;
+    while (!shown && Clock::now() < deadline) {
+      if (c.frames_go_on) {
+        lock_screen();
+        draw_line(0, 0, 99, 19, 7, LineType::filled_box, kSolid, false);
+        unlock_screen(-1, -1);
+        sleep_ms(1);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      shown = window_pixel(250, 225) == c.rgb;
     }
-    // Well within the longest rest (a second): the change woke the thread.
-    EXPECT_TRUE(shows(250, 225, bracket ? kBlue : kRed, std::chrono::milliseconds(500)))
-        << (bracket ? "bracket" : "single operation") << ": 0x" << std::hex
-        << window_pixel(250, 225);
-    EXPECT_EQ(window_pixel(50, 10), kGrey);
-    ASSERT_TRUE(frames_until_rest(std::chrono::seconds(5))) << "no rest after the change";
+    EXPECT_TRUE(shown) << c.what << ": 0x" << std::hex << window_pixel(250, 225);
+    EXPECT_EQ(window_pixel(50, 10), kGrey) << c.what;
+    ASSERT_TRUE(frames_until_rest(std::chrono::seconds(5))) << "no rest after " << c.what;
   }
 }
 

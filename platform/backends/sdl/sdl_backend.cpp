@@ -52,9 +52,12 @@ constexpr std::chrono::milliseconds kFrameWait{500};
 constexpr std::chrono::microseconds kShowInputAfter{3500};
 constexpr std::chrono::milliseconds kShortestStepGap{4};
 // After this many steps in a row that found nothing to do, the thread rests
-// (platform/rest_watch.h) until input comes or the program draws a change, and at the longest
-// for kLongestRest, after which it steps once and rests again.
-constexpr int kQuietStepsBeforeRest = 10;
+// (platform/rest_watch.h) until input comes or the program draws a change. Every kRestLook it
+// looks itself, under the lock and without a step, in case the program drew and then held on
+// without letting go of the lock again; after kLongestRest it steps once, and a quiet step
+// rests again at once.
+constexpr int kQuietStepsBeforeRest = 2;
+constexpr std::chrono::milliseconds kRestLook{100};
 constexpr std::chrono::milliseconds kLongestRest{1000};
 
 void discard_log(void*, int, SDL_LogPriority, const char*) {}
@@ -163,10 +166,9 @@ class SdlBackend final : public Backend, private PresentTarget {
       if (refresh_window_) refresh_whole_window();
       quiet_steps_ = step_was_quiet(report, released) ? quiet_steps_ + 1 : 0;
       if (quiet_steps_ >= kQuietStepsBeforeRest && nothing_waits() &&
-          presenter_.start_rest(rt, [this] { wake_.signal(); })) {
-        const X11Connection::Woken woken = x11_.wait(Clock::now() + kLongestRest, wake_.read_fd());
-        presenter_.end_rest(rt);
-        wake_.drain();
+          presenter_.start_rest(
+              rt, [this] { wake_.signal(); }, kPresentPeriod)) {
+        const X11Connection::Woken woken = rest(rt);
         extra = false;
         if (woken == X11Connection::Woken::input) {
           // Taken as between two steps: the input's step comes once it is drawn.
@@ -175,8 +177,7 @@ class SdlBackend final : public Backend, private PresentTarget {
           extra = take_input_until(rt, next);
           continue;
         }
-        // A change is presented now; after the longest rest a step looks once, and a quiet one
-        // rests again at once.
+        // A change is presented now; after the longest rest a step looks once.
         if (woken == X11Connection::Woken::wake) quiet_steps_ = 0;
         next = Clock::now();
         continue;
@@ -192,15 +193,33 @@ class SdlBackend final : public Backend, private PresentTarget {
     SDL_TLSCleanup();
   }
 
-  // A step that found nothing to do: nothing shown, few rows drawn, no palette write, no input
-  // taken or pumped, nothing waiting on the client side, and no recording (which notes every
-  // step). Only on x11, where input wakes the thread: under another driver it comes with a
-  // step's pump.
+  // A step that found nothing to do: nothing shown, no input taken or pumped, nothing held
+  // back, and no recording (which notes every step). Only on x11, where input wakes the
+  // thread: under another driver it comes with a step's pump.
   bool step_was_quiet(const StepReport& report, std::size_t released) const {
     return x11_.valid() && !touched_ && released == 0 && !report.shown &&
-           report.rows_drawn <= kRestRowsLimit && !report.palette_written &&
            budget_ == kMaxEventsPerStep && x11_.held() == 0 && !refresh_window_ &&
            show_input_at_ == Clock::time_point::max() && !recording_;
+  }
+
+  // Rests until input comes, the program wakes the thread at a change (or stop() does), a look
+  // of its own finds a change, or kLongestRest has passed; then the rest is over.
+  X11Connection::Woken rest(Runtime& rt) {
+    const auto longest = Clock::now() + kLongestRest;
+    X11Connection::Woken woken = X11Connection::Woken::deadline;
+    for (;;) {
+      const auto until = std::min(longest, Clock::now() + kRestLook);
+      woken = x11_.wait(until, wake_.read_fd());
+      if (woken != X11Connection::Woken::deadline || stopping_.load()) break;
+      if (!presenter_.keep_resting(rt)) {
+        woken = X11Connection::Woken::wake;  // a change the look found
+        break;
+      }
+      if (until == longest) break;
+    }
+    presenter_.end_rest(rt);
+    wake_.drain();
+    return woken;
   }
 
   // No event waits in SDL's queue, in Xlib's or in the hold: a rest would leave it there.
