@@ -223,9 +223,15 @@ class SdlBackend final : public Backend, private PresentTarget {
   }
 
   // No event waits in SDL's queue, in Xlib's or in the hold: a rest would leave it there.
-  bool nothing_waits() const {
-    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE && !x11_.events_pending() &&
-           x11_.held() == 0;
+  // Looking reads what the socket holds into Xlib's queue, where only a pump finds it: then
+  // the connection counts as touched, so that the wait for the next step pumps first.
+  bool nothing_waits() {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return false;
+    if (x11_.events_pending() || x11_.held() > 0) {
+      touched_ = true;
+      return false;
+    }
+    return true;
   }
 
   // Until the next step is due: input as it arrives, while the step's allowances last. true:
