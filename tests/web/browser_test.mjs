@@ -496,11 +496,11 @@ function dropFiles(page, files) {
   }, files);
 }
 
-async function waitForList(page, want) {
+async function waitForList(page, want, timeout = 5000) {
   const ok = await page
       .waitForFunction((w) => JSON.stringify(Array.from(document.querySelectorAll('#added li'),
                                                         (li) => li.firstChild.textContent)) === w,
-                       {timeout: 5000}, JSON.stringify(want))
+                       {timeout}, JSON.stringify(want))
       .then(() => true, () => false);
   return ok;
 }
@@ -956,7 +956,9 @@ async function fontCases(browser, server) {
   await dropFiles(page, files);
   const want = [...exact.map(([, , name]) => `${name} (4645 bytes)`), 'DejaVuSansMono.fnt (4645 bytes)',
                 ...outline.map(([, , name]) => `${name} (4645 bytes)`)];
-  check(await waitForList(page, want), `dropped fonts are listed as font images (${
+  // Eight conversions, the outline fonts drawn glyph by glyph through a canvas: about 5 s on
+  // the test machine, so the usual 5 s wait would decide by chance.
+  check(await waitForList(page, want, 30000), `dropped fonts are listed as font images (${
       JSON.stringify(await addedList(page))})`);
   // The refusals, as fontpick-make words them where it has words for them.
   let tallMessage = '';
