@@ -1047,6 +1047,18 @@ async function fontCases(browser, server) {
     check(result.ok, `${name} previews as in the native program${
         result.ok ? '' : `: ${result.detail}`}`);
   }
+  // The previewed file replaced by other bytes of the same size, long after its bytes were
+  // kept: the preview shows the new ones at once.
+  const shown = typed && await storedBytes(page, typed);
+  const others = await Promise.all(exact.map(([, , n]) => storedBytes(page, n)));
+  const other = others.find((b) => b && shown && b.length === shown.length && !b.equals(shown));
+  if (other) {
+    await sleep(1500);
+    await dropFiles(page, [[typed, Array.from(other)]]);
+    const result = await waitForFrame(page, nativePreview(typed, other), kPreview);
+    check(result.ok, `${typed} replaced while previewed: the preview shows its new bytes${
+        result.ok ? '' : `: ${result.detail}`}`);
+  }
   check(problems.length === 0, `no page error while converting fonts${
       problems.length ? `: ${problems.join(' | ')}` : ''}`);
   await context.close();
