@@ -57,6 +57,9 @@ bool RegularFile::on_local_file_system() const {
     default:
       return false;
   }
+#elif defined(__EMSCRIPTEN__)
+  // The page's files live in its own memory, and each write there stamps the file.
+  return fd_ >= 0;
 #else
   return false;
 #endif

@@ -24,8 +24,8 @@ import zlib from 'node:zlib';
 import {launchChromium, serveDirectory} from '../../tests/web/browser_support.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-const webDir = path.join(repo, process.env.FONTPICK_WEB_DIR || 'build-web');
-const nativeBinary = path.join(repo, process.env.FONTPICK_NATIVE || 'build/fontpick');
+const webDir = path.resolve(repo, process.env.FONTPICK_WEB_DIR || 'build-web');
+const nativeBinary = path.resolve(repo, process.env.FONTPICK_NATIVE || 'build/fontpick');
 const seconds = Number(process.env.BENCH_SECONDS || 5);
 const rounds = Math.max(1, Number(process.env.BENCH_ROUNDS || 3));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'fontpick-bench-'));

@@ -496,11 +496,11 @@ function dropFiles(page, files) {
   }, files);
 }
 
-async function waitForList(page, want) {
+async function waitForList(page, want, timeout = 5000) {
   const ok = await page
       .waitForFunction((w) => JSON.stringify(Array.from(document.querySelectorAll('#added li'),
                                                         (li) => li.firstChild.textContent)) === w,
-                       {timeout: 5000}, JSON.stringify(want))
+                       {timeout}, JSON.stringify(want))
       .then(() => true, () => false);
   return ok;
 }
@@ -956,7 +956,9 @@ async function fontCases(browser, server) {
   await dropFiles(page, files);
   const want = [...exact.map(([, , name]) => `${name} (4645 bytes)`), 'DejaVuSansMono.fnt (4645 bytes)',
                 ...outline.map(([, , name]) => `${name} (4645 bytes)`)];
-  check(await waitForList(page, want), `dropped fonts are listed as font images (${
+  // Eight conversions, the outline fonts drawn glyph by glyph through a canvas: about 5 s on
+  // the test machine, so the usual 5 s wait would decide by chance.
+  check(await waitForList(page, want, 30000), `dropped fonts are listed as font images (${
       JSON.stringify(await addedList(page))})`);
   // The refusals, as fontpick-make words them where it has words for them.
   let tallMessage = '';
@@ -1043,6 +1045,18 @@ async function fontCases(browser, server) {
     typed = name;
     const result = await waitForFrame(page, nativePreview(name, bytes), kPreview);
     check(result.ok, `${name} previews as in the native program${
+        result.ok ? '' : `: ${result.detail}`}`);
+  }
+  // The previewed file replaced by other bytes of the same size, long after its bytes were
+  // kept: the preview shows the new ones at once.
+  const shown = typed && await storedBytes(page, typed);
+  const others = await Promise.all(exact.map(([, , n]) => storedBytes(page, n)));
+  const other = others.find((b) => b && shown && b.length === shown.length && !b.equals(shown));
+  if (other) {
+    await sleep(1500);
+    await dropFiles(page, [[typed, Array.from(other)]]);
+    const result = await waitForFrame(page, nativePreview(typed, other), kPreview);
+    check(result.ok, `${typed} replaced while previewed: the preview shows its new bytes${
         result.ok ? '' : `: ${result.detail}`}`);
   }
   check(problems.length === 0, `no page error while converting fonts${
