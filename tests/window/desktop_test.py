@@ -274,7 +274,12 @@ def wayland_scale3(binary, demo_dir):
             s.xdotool("mousemove", str(x0 + 72 * 3 + moves[0] % 2), str(y0 + 10 * 3))
             time.sleep(0.05)
             return (s.pixel(x0 + 3, y0 + 3) == BLACK and s.pixel(x0 + 75 * 3, y0 + 3) == CYAN)
-        wait_for("button 2 lit at device column 72 x 3", lit_from_column_72, timeout=15)
+        try:
+            wait_for("button 2 lit at device column 72 x 3", lit_from_column_72, timeout=15)
+        except Failure as error:
+            raise Failure("%s; buttons' fills seen: %s, %s; console: %r" % (
+                error, s.pixel(x0 + 3, y0 + 3), s.pixel(x0 + 75 * 3, y0 + 3),
+                s.console_output()[-1500:]))
         s.xdotool("key", "Escape")
         try:
             expect_exit(s, 0, "Esc on the main screen")
