@@ -22,6 +22,7 @@ import {fileURLToPath} from 'node:url';
 import zlib from 'node:zlib';
 
 import {launchChromium, serveDirectory} from '../../tests/web/browser_support.mjs';
+import {reach} from './reach_state.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const webDir = path.resolve(repo, process.env.FONTPICK_WEB_DIR || 'build-web');
@@ -162,30 +163,6 @@ function printSizes() {
   }
 }
 
-async function reach(page, url, actions) {
-  await page.goto(url, {waitUntil: 'load'});
-  if (!(await page.evaluate(() => window.crossOriginIsolated))) {
-    throw new Error('the page is not cross-origin isolated: frame times would be too coarse');
-  }
-  if (actions === null) {
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    return;
-  }
-  await page.waitForFunction(() => !document.getElementById('canvas').hidden);
-  const box = await page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return {left: r.left, top: r.top};
-  });
-  await page.mouse.move(1, 1);
-  for (const [kind, ...args] of actions) {
-    if (kind === 'click') await page.mouse.click(box.left + args[0], box.top + args[1], {delay: 50});
-    if (kind === 'move') await page.mouse.move(box.left + args[0], box.top + args[1]);
-    if (kind === 'type') await page.keyboard.type(args[0], {delay: 20});
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  await new Promise((resolve) => setTimeout(resolve, 500));
-}
-
 function spread(values, digits) {
   const sorted = [...values].sort((a, b) => a - b);
   const m = median(values).toFixed(digits);
@@ -215,11 +192,11 @@ async function main() {
     const pid = browser.process().pid;
     for (let round = 0; round < rounds; ++round) {
       const before = load();
-      await reach(page, `${server.url}/bench/sleep_floor.html`, null);
+      await reach(page, `${server.url}/bench/sleep_floor.html`, null, {isolated: true});
       floor.push(await measurePage(page, client, pid));
       for (const [i, state] of kStates.entries()) {
         native[i].push(nativeFrame(state));
-        await reach(page, `${server.url}/fontpick.html`, state.page);
+        await reach(page, `${server.url}/fontpick.html`, state.page, {isolated: true});
         results[i].push(await measurePage(page, client, pid));
       }
       console.log(`   round ${round + 1}: load ${before} before, ${load()} after`);

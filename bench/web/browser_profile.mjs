@@ -16,6 +16,7 @@ import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
 import {launchChromium, serveDirectory} from '../../tests/web/browser_support.mjs';
+import {reach} from './reach_state.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const webDir = path.resolve(repo, process.env.FONTPICK_WEB_DIR || 'build-web');
@@ -34,24 +35,6 @@ const kStates = [
 ];
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function reach(page, url, actions) {
-  await page.goto(url, {waitUntil: 'load'});
-  if (actions === null) return pause(500);
-  await page.waitForFunction(() => !document.getElementById('canvas').hidden);
-  const box = await page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return {left: r.left, top: r.top};
-  });
-  await page.mouse.move(1, 1);
-  for (const [kind, ...args] of actions) {
-    if (kind === 'click') await page.mouse.click(box.left + args[0], box.top + args[1], {delay: 50});
-    if (kind === 'move') await page.mouse.move(box.left + args[0], box.top + args[1]);
-    if (kind === 'type') await page.keyboard.type(args[0], {delay: 20});
-    await pause(100);
-  }
-  return pause(500);
-}
 
 const kNotBusy = new Set(['(idle)', '(program)', '(root)']);
 
