@@ -22,9 +22,8 @@ void Presenter::convert_shown_row(const OutRows& out, std::size_t row) {
                      out.scale, out.pitch);
 }
 
-StepReport Presenter::step(Runtime& rt, PresentTarget& target) {
+bool Presenter::step(Runtime& rt, PresentTarget& target) {
   std::lock_guard lock(rt.frame_mutex);
-  StepReport report;
   // Rows the screen really holds, whatever its fields claim.
   const std::int32_t width = std::max(rt.width, 0);
   std::int32_t height = std::max(rt.height, 0);
@@ -99,10 +98,10 @@ StepReport Presenter::step(Runtime& rt, PresentTarget& target) {
   rt.drawn_first = 0;
   rt.drawn_last = -1;
 
-  report.shown = !spans_.empty();
-  if (report.shown) target.show_rows(direct.base != nullptr ? nullptr : rgb_.data(), spans_);
+  const bool shown = !spans_.empty();
+  if (shown) target.show_rows(direct.base != nullptr ? nullptr : rgb_.data(), spans_);
   deliver_recorded_input(rt, target);
-  return report;
+  return shown;
 }
 
 bool Presenter::start_rest(Runtime& rt, std::function<void()> wake,

@@ -52,15 +52,11 @@ class PresentTarget {
 // steps. Caller holds the frame lock.
 void deliver_recorded_input(Runtime& rt, PresentTarget& target);
 
-// What one step found.
-struct StepReport {
-  bool shown = false;  // rows differed from what was presented, and were shown
-};
-
 class Presenter {
  public:
-  // Takes the frame lock for the whole step (waits while the program holds any level).
-  StepReport step(Runtime& rt, PresentTarget& target);
+  // Takes the frame lock for the whole step (waits while the program holds any level). true:
+  // rows differed from what was presented, and were shown.
+  bool step(Runtime& rt, PresentTarget& target);
   // Takes the frame lock; if the screen still equals what was presented and no input waits to
   // be applied, the rest begins (platform/rest_watch.h): the program's side compares once a
   // period, the first time a period from now, and calls wake, with the lock held, at a change.

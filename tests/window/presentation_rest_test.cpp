@@ -108,15 +108,18 @@ class PresentationThreadAtRest : public testing::Test {
     } while (Clock::now() < deadline);
     return false;
   }
-  // Frames as the program makes them, a box redrawn the same each time, until the thread
-  // rests (true) or the timeout passes.
+  // One frame as the program makes it: a box redrawn the same each time.
+  static void unchanging_frame() {
+    lock_screen();
+    draw_line(0, 0, 99, 19, 7, LineType::filled_box, kSolid, false);
+    unlock_screen(-1, -1);
+    sleep_ms(1);
+  }
+  // Such frames until the thread rests (true) or the timeout passes.
   static bool frames_until_rest(std::chrono::seconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {
-      lock_screen();
-      draw_line(0, 0, 99, 19, 7, LineType::filled_box, kSolid, false);
-      unlock_screen(-1, -1);
-      sleep_ms(1);
+      unchanging_frame();
       Runtime& rt = runtime();
       std::lock_guard lock(rt.frame_mutex);
       if (rt.rest.resting) return true;
@@ -155,10 +158,7 @@ TEST_F(PresentationThreadAtRest, ShowsAChangeDrawnWhileTheThreadRests) {
     bool shown = false;
     while (!shown && Clock::now() < deadline) {
       if (c.frames_go_on) {
-        lock_screen();
-        draw_line(0, 0, 99, 19, 7, LineType::filled_box, kSolid, false);
-        unlock_screen(-1, -1);
-        sleep_ms(1);
+        unchanging_frame();
       } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }

@@ -162,9 +162,9 @@ class SdlBackend final : public Backend, private PresentTarget {
       if (touched_) SDL_PumpEvents();
       if (released > 0) last_input_ = Clock::now();
       last_step_ = Clock::now();
-      const StepReport report = presenter_.step(rt, *this);
+      const bool shown = presenter_.step(rt, *this);
       if (refresh_window_) refresh_whole_window();
-      quiet_steps_ = step_was_quiet(report, released) ? quiet_steps_ + 1 : 0;
+      quiet_steps_ = step_was_quiet(shown, released) ? quiet_steps_ + 1 : 0;
       if (quiet_steps_ >= kQuietStepsBeforeRest && nothing_waits() &&
           presenter_.start_rest(
               rt, [this] { wake_.signal(); }, kPresentPeriod)) {
@@ -193,13 +193,12 @@ class SdlBackend final : public Backend, private PresentTarget {
     SDL_TLSCleanup();
   }
 
-  // A step that found nothing to do: nothing shown, no input taken or pumped, nothing held
-  // back, and no recording (which notes every step). Only on x11, where input wakes the
-  // thread: under another driver it comes with a step's pump.
-  bool step_was_quiet(const StepReport& report, std::size_t released) const {
-    return x11_.valid() && !touched_ && released == 0 && !report.shown &&
-           budget_ == kMaxEventsPerStep && x11_.held() == 0 && !refresh_window_ &&
-           show_input_at_ == Clock::time_point::max() && !recording_;
+  // A step that found nothing to do: nothing shown, no input taken or pumped, and no recording
+  // (which notes every step); nothing_waits() looks at the queues before a rest. Only on x11,
+  // where input wakes the thread: under another driver it comes with a step's pump.
+  bool step_was_quiet(bool shown, std::size_t released) const {
+    return x11_.valid() && !touched_ && released == 0 && !shown && budget_ == kMaxEventsPerStep &&
+           !refresh_window_ && show_input_at_ == Clock::time_point::max() && !recording_;
   }
 
   // Rests until input comes, the program wakes the thread at a change (or stop() does), a look
