@@ -168,6 +168,36 @@ def wm_resize(binary, demo_dir):
         expect_exit_status_zero(s)
 
 
+def wm_rested(binary, demo_dir):
+    """Under openbox, each input coming after a second and more of quiet, when the window's
+    presentation thread rests: a hover, the window manager's resize of a scaled window (shown
+    again at the factor that fits), a click that opens the dialog and Esc."""
+    from xvfb_test import expect_window_is_one_of, scaled_picture
+    rest = 1.5  # past the pump after input (1 s) and the quiet steps before a rest
+    with WmSession(binary, demo_dir, args=["--scale", "2"], screen=(1600, 1200)) as s:
+        unlit, = s.headless_frames("at 100 capture unlit.png\nat 200 key 1b\n", ["unlit.png"])
+        s.activate()
+        time.sleep(rest)
+        s.move(20, 20)
+        s.expect_pixels("button 1 lit after a rest", {(2, 2): CYAN}, timeout=0.5)
+        s.move(600, 600)  # the work area at 2x, below the picture at 1x
+        time.sleep(rest)
+        s.xdotool("windowsize", str(s.window.id), "1000", "700")
+        wait_for("the smaller size", lambda: s.frame()[0][2:] == (1000, 700), timeout=3)
+        left, top = (1000 - 640) // 2, (700 - 480) // 2
+        expect_window_is_one_of(s, "resized after a rest",
+                                [scaled_picture(unlit, 1, left, top, 1000, 700)])
+        time.sleep(rest)
+        s.click(left + 10, top + 10)
+        s.expect_pixels("the dialog opened after a rest", {(left + 19, top + 59): GREY})
+        s.move(left + 300, top + 440)
+        time.sleep(rest)
+        s.key("Escape")
+        s.expect_pixels("the dialog closed after a rest", {(left + 19, top + 59): BLACK})
+        time.sleep(rest)
+        expect_exit_status_zero(s)
+
+
 # --- a Wayland compositor at output scale 2 --------------------------------------------------
 def wayland_scale3(binary, demo_dir):
     """weston (its x11 back-end in a private Xvfb) at output scale 2: --scale 3 shows each
@@ -496,7 +526,7 @@ SCENARIOS = {
 SETTINGS = {"fullscreen_small": {"args": ["--fullscreen"], "screen": (600, 400)}}
 # Scenarios that set up their own servers.
 SERVERLESS = {"messages": messages, "record_stalled": record_stalled, "wm_auto": wm_auto,
-              "wm_placement": wm_placement, "wm_resize": wm_resize,
+              "wm_placement": wm_placement, "wm_resize": wm_resize, "wm_rested": wm_rested,
               "wayland_scale3": wayland_scale3}
 
 
