@@ -109,10 +109,26 @@ void InputState::set_screen(std::int32_t width, std::int32_t height) {
   height_ = height;
 }
 
-void InputState::deliver(KeyQueue& keys) {
+bool InputState::waits_for_the_press(const Event& event) const {
+  if (!pinned_) return false;
+  switch (event.kind) {
+    case Event::Kind::move:
+      return event.x != facts_.x || event.y != facts_.y;
+    case Event::Kind::leave:
+    case Event::Kind::blur:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void InputState::deliver(KeyQueue& keys, double now) {
   tapped_ = 0;
+  now_ = now;
+  if (pinned_ && now >= 0 && pin_since_ >= 0 && now - pin_since_ >= kLongestPin) pinned_ = false;
   std::size_t applied = 0;
-  while (!events_.empty() && applied < kMaxInputPerDelivery) {
+  while (!events_.empty() && applied < kMaxInputPerDelivery &&
+         !waits_for_the_press(events_.front())) {
     apply(events_.front(), keys);
     events_.pop_front();
     ++applied;
@@ -123,6 +139,12 @@ void InputState::press(std::int32_t bits) {
   bits &= ~facts_.buttons;
   facts_.buttons |= bits;
   unread_ |= bits;
+  if (bits != 0 && inside()) {
+    pinned_ = true;
+    pin_read_ = false;
+    pin_unread_ends_ = 0;
+    pin_since_ = now_;
+  }
 }
 
 void InputState::release(std::int32_t bits) {
@@ -191,6 +213,7 @@ MouseState InputState::read() {
   // down and up while the pointer was away gives no press when it comes back.
   unread_ = 0;
   seen_ |= held_;
+  pin_read_ = pinned_;
   if (!frame_read_) {
     frame_read_ = true;
     frame_buttons_ = m.buttons > 0 ? m.buttons : 0;
@@ -200,6 +223,7 @@ MouseState InputState::read() {
 }
 
 void InputState::end_frame() {
+  if (pinned_ && (pin_read_ || ++pin_unread_ends_ >= 2)) pinned_ = false;
   held_ &= ~seen_;
   seen_ = 0;
   if (frame_read_) previous_buttons_ = frame_buttons_;
@@ -228,6 +252,7 @@ void InputState::place(const MouseState& m) {
     facts_.buttons = m.buttons & kButtonBits;
     unread_ = held_ = seen_ = 0;
   }
+  pinned_ = false;
   tail_ = facts_;
 }
 

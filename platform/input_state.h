@@ -16,6 +16,15 @@
 // So a click of any length acts once, a tap on a scroll arrow scrolls as a one-frame press
 // does, and a longer press scrolls in proportion to the frames it spans.
 //
+// The place of a press. A delivery that has applied a press stops before anything that would
+// move the reading away from where the press happened (a motion, the pointer leaving, the focus
+// going): the rest waits, in order, until the end of a frame that has read the press. A click
+// and a quick motion after it that arrive together (a starved thread, a compositor's batch)
+// thus still click where the button went down, not where the pointer went next. So that input
+// never stalls behind it, the wait also ends at the second frame end without a read (a program
+// that does not read the mouse) and kLongestPin after the press was delivered (one that does
+// not end its frames).
+//
 // Threads: every call is made with the runtime's frame lock held (the window's presentation
 // thread reports and delivers; the program's thread reads and ends frames).
 #pragma once
@@ -36,6 +45,8 @@ inline constexpr std::size_t kMaxInputPerDelivery = 1024;
 // motion replaces the last waiting one and anything else is dropped.
 inline constexpr std::size_t kMaxWaitingInput = 4 * kMaxInputPerDelivery;
 
+inline constexpr double kLongestPin = 0.1;  // seconds
+
 class InputState {
  public:
   // --- what a back-end reports; applied in order at the next deliver() ---
@@ -55,8 +66,9 @@ class InputState {
   void key_arrived(const KeyCode& key);
   void close_button();  // arrives as the key 0xFF 0x6B
 
-  // Applies what waits, at most kMaxInputPerDelivery events, keys into keys.
-  void deliver(KeyQueue& keys);
+  // Applies what waits, at most kMaxInputPerDelivery events, keys into keys. now: the
+  // back-end's clock in seconds, for kLongestPin (left out, only frames end the wait).
+  void deliver(KeyQueue& keys, double now = -1);
   std::size_t waiting() const { return events_.size(); }
 
   // The screen's size, for the inside test (open_screen sets it).
@@ -112,6 +124,7 @@ class InputState {
   void post(Event&& event);
   bool changes_tail(const Event& event);
   void apply(Event& event, KeyQueue& keys);
+  bool waits_for_the_press(const Event& event) const;
   void press(std::int32_t bits);
   void release(std::int32_t bits);
   bool inside() const;
@@ -130,6 +143,13 @@ class InputState {
   std::int32_t held_ = 0;    // released before a read saw them: read as down
   std::int32_t seen_ = 0;    // held bits a read has reported: let go at the frame's end
   std::int32_t tapped_ = 0;  // pressed and released within the last deliver()
+
+  // The place of a press: moves wait while pinned_.
+  bool pinned_ = false;
+  bool pin_read_ = false;             // a read has seen the reading since the pinning press
+  std::int32_t pin_unread_ends_ = 0;  // frame ends without any read since then
+  double pin_since_ = -1;             // the delivery's clock when the press was applied
+  double now_ = -1;                   // the clock of the delivery under way
 
   // The press edge.
   bool frame_read_ = false;

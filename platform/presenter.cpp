@@ -138,7 +138,7 @@ void Presenter::end_rest(Runtime& rt) {
 void deliver_recorded_input(Runtime& rt, PresentTarget& target) {
   const std::uint64_t pushed_before = rt.keys.pushed();
   target.deliver_input(rt);
-  rt.input.deliver(rt.keys);
+  rt.input.deliver(rt.keys, rt.backend ? rt.backend->now_seconds() : -1);
   if (rt.recorder && rt.backend) {
     // Keys pushed out of a full queue never reach the program: only those still waiting count.
     const std::vector<KeyCode> keys = rt.keys.newest(rt.keys.pushed() - pushed_before);

@@ -81,9 +81,12 @@ TEST_F(HeadlessTest, InputArrivesAtTheNextStepInOrder) {
   EXPECT_EQ(read_key(), "");
 
   headless::advance_ms(10);
-  // The press was released within the step: it reads as down for the first frame that reads.
-  EXPECT_EQ(get_mouse(), (MouseState{101, 51, 0, 1, 0}));
+  // The press reads where it went down; the motion and release behind it wait for the end of
+  // the frame that read it, and arrive with the next step. The keys before them are in.
+  EXPECT_EQ(get_mouse(), (MouseState{100, 50, 0, 1, 0}));
   sleep_ms(1);
+  EXPECT_EQ(get_mouse(), (MouseState{100, 50, 0, 1, 0}));
+  headless::advance_ms(10);
   EXPECT_EQ(get_mouse(), (MouseState{101, 51, 0, 0, 0}));
   EXPECT_EQ(read_key(), "a");
   EXPECT_EQ(read_key(),
@@ -111,6 +114,7 @@ TEST_F(HeadlessTest, PointerOutsideTheClientAreaReadsAsAway) {
     headless::advance_ms(10);
     EXPECT_EQ(get_mouse(), (c.inside ? MouseState{c.x, c.y, 0, 1, 0} : kMouseAway))
         << c.x << "," << c.y;
+    sleep_ms(1);  // the frame's end: the next motion may go in
   }
 }
 

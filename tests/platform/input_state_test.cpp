@@ -66,10 +66,98 @@ TEST(InputState, AShortPressStaysDownForTheFirstFrameThatReadsIt) {
       {"two taps in one delivery are one frame", "duduD r e r", {1, 0}},
       {"a second tap after the read lasts a frame more", "duD r duD e r e r", {1, 1, 0}},
       {"a second tap read in the same frame ends with it", "duD r duD r e r", {1, 1, 0}},
-      {"away while the tap is read: no press on return", "duLD r e ED r", {-1, 0}},
+      {"a tap while away: no press on return", "LduD r e ED r", {-1, 0}},
       {"a release with nothing down", "uD r", {0}},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.ops), c.readings) << c.what << ": " << c.ops;
+}
+
+// A press and what moved the pointer after it, delivered together: the frames read the press
+// where it went down, then the rest follows in order.
+TEST(InputState, APressIsReadWhereItHappenedWhateverArrivedBehindIt) {
+  struct Case {
+    const char* what;
+    const char* ops;  // as run()'s, and m: the pointer moves one pixel right, k: the key "k"
+    std::vector<std::string> readings;  // "x,y,buttons" per r; "key" when r found the key
+  };
+  const Case cases[] = {
+      {"a tap, then a motion", "dumD r e D r", {"5,6,1", "6,6,0"}},
+      {"a press, then a drag", "dmD r e D r e D r", {"5,6,1", "6,6,1", "6,6,1"}},
+      {"every read of the first frame at the press", "dumD r r e D r", {"5,6,1", "5,6,1", "6,6,0"}},
+      {"the rest waits in order, keys behind it too", "dumkD r e D r", {"5,6,1", "6,6,0 key"}},
+      {"a key before the motion goes in", "dukmD r e D r", {"5,6,1 key", "6,6,0"}},
+      {"a tap, then the pointer leaves", "duLD r e D r", {"5,6,1", "-1,-1,-1"}},
+      {"motions before the press go in", "mmduD r e D r", {"7,6,1", "7,6,0"}},
+      {"a frame that reads before the delivery holds it",
+       "r dumD e D r e D r",
+       {"5,6,0", "5,6,1", "6,6,0"}},
+      // The press is still held for the first frame that reads, as the short-press rule says.
+      {"a program that does not read: two frame ends let it go", "dumkD e D e D r", {"6,6,1 key"}},
+  };
+  for (const Case& c : cases) {
+    InputState input;
+    KeyQueue keys;
+    input.set_screen(640, 480);
+    input.focus_gained();
+    input.pointer_entered();
+    std::int32_t x = 5;
+    input.pointer_moved(x, 6);
+    input.deliver(keys);
+    std::vector<std::string> readings;
+    for (const char op : std::string(c.ops)) {
+      switch (op) {
+        case 'd':
+          input.button_down(kLeftButton);
+          break;
+        case 'u':
+          input.button_up(kLeftButton);
+          break;
+        case 'm':
+          input.pointer_moved(++x, 6);
+          break;
+        case 'L':
+          input.pointer_left();
+          break;
+        case 'k':
+          input.key_arrived("k");
+          break;
+        case 'D':
+          input.deliver(keys);
+          break;
+        case 'r': {
+          const MouseState m = input.read();
+          readings.push_back(std::to_string(m.x) + "," + std::to_string(m.y) + "," +
+                             std::to_string(m.buttons) + (keys.pop() == "k" ? " key" : ""));
+          break;
+        }
+        case 'e':
+          input.end_frame();
+          break;
+        default:
+          break;
+      }
+    }
+    EXPECT_EQ(readings, c.readings) << c.what << ": " << c.ops;
+  }
+}
+
+// A program that reads but never ends its frame: the motion goes in kLongestPin after the
+// press, by the deliveries' clock.
+TEST(InputState, TheWaitBehindAPressEndsAfterTheLongestPin) {
+  InputState input;
+  KeyQueue keys;
+  input.set_screen(640, 480);
+  input.focus_gained();
+  input.pointer_entered();
+  input.pointer_moved(5, 6);
+  input.button_down(kLeftButton);
+  input.pointer_moved(9, 6);
+  input.deliver(keys, 1.0);
+  EXPECT_EQ(input.read(), (MouseState{5, 6, 0, 1, 0}));
+  input.deliver(keys, 1.0 + kLongestPin * 0.9);
+  EXPECT_EQ(input.read(), (MouseState{5, 6, 0, 1, 0}));
+  input.deliver(keys, 1.0 + kLongestPin * 1.01);
+  EXPECT_EQ(input.read(), (MouseState{9, 6, 0, 1, 0}));
 }
 
 TEST(InputState, TheReadingIsAwayOffThePictureOrWithoutFocus) {
