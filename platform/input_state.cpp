@@ -139,7 +139,7 @@ void InputState::press(std::int32_t bits) {
   bits &= ~facts_.buttons;
   facts_.buttons |= bits;
   unread_ |= bits;
-  if (bits != 0 && inside()) {
+  if (bits != 0) {
     pinned_ = true;
     pin_read_ = false;
     pin_unread_ends_ = 0;

@@ -77,7 +77,9 @@ TEST(InputState, AShortPressStaysDownForTheFirstFrameThatReadsIt) {
 TEST(InputState, APressIsReadWhereItHappenedWhateverArrivedBehindIt) {
   struct Case {
     const char* what;
-    const char* ops;  // as run()'s, and m: the pointer moves one pixel right, k: the key "k"
+    // As run()'s, and m: the pointer moves one pixel right, B / F: the focus goes / comes,
+    // k: the key "k".
+    const char* ops;
     std::vector<std::string> readings;  // "x,y,buttons" per r; "key" when r found the key
   };
   const Case cases[] = {
@@ -87,6 +89,10 @@ TEST(InputState, APressIsReadWhereItHappenedWhateverArrivedBehindIt) {
       {"the rest waits in order, keys behind it too", "dumkD r e D r", {"5,6,1", "6,6,0 key"}},
       {"a key before the motion goes in", "dukmD r e D r", {"5,6,1 key", "6,6,0"}},
       {"a tap, then the pointer leaves", "duLD r e D r", {"5,6,1", "-1,-1,-1"}},
+      {"a tap, then the focus goes", "duBD r e D r", {"5,6,1", "-1,-1,-1"}},
+      {"the click that gives the focus, a motion behind it",
+       "BD dFmuD r e D r",
+       {"5,6,1", "6,6,0"}},
       {"motions before the press go in", "mmduD r e D r", {"7,6,1", "7,6,0"}},
       {"a frame that reads before the delivery holds it",
        "r dumD e D r e D r",
@@ -117,6 +123,12 @@ TEST(InputState, APressIsReadWhereItHappenedWhateverArrivedBehindIt) {
           break;
         case 'L':
           input.pointer_left();
+          break;
+        case 'B':
+          input.focus_lost();
+          break;
+        case 'F':
+          input.focus_gained();
           break;
         case 'k':
           input.key_arrived("k");
