@@ -86,15 +86,39 @@ void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
       const bool left = outline.x1 >= screen.x1;
       const bool right = outline.x2 <= screen.x2;
       if (left || right) {
-        std::uint8_t* const pixels = rt.pixels.data();
         const auto width = static_cast<std::size_t>(rt.width);
-        for (std::int64_t y = on_screen.y1; y <= on_screen.y2; ++y) {
-          std::uint8_t* const row = pixels + static_cast<std::size_t>(y) * width;
-          if (has_fill && y >= clip.y1 && y <= clip.y2) {
-            fill_bytes(row + clip.x1, static_cast<std::size_t>(clip.x2 - clip.x1 + 1), fill_colour);
+        // Offsets within a row of the side columns (-1: cut off) and of the fill; the rows
+        // are walked by pointer, so the loops keep their values in registers.
+        const std::ptrdiff_t left_at = left ? outline.x1 : -1;
+        const std::ptrdiff_t right_at = right ? outline.x2 : -1;
+        std::uint8_t* row = rt.pixels.data() + static_cast<std::size_t>(on_screen.y1) * width;
+        const auto sides = [&](std::int64_t rows) {
+          for (; rows > 0; --rows, row += width) {
+            if (left_at >= 0) row[left_at] = c;
+            if (right_at >= 0) row[right_at] = c;
           }
-          if (left) row[outline.x1] = c;
-          if (right) row[outline.x2] = c;
+        };
+        if (has_fill) {
+          const std::int64_t first = std::max(on_screen.y1, clip.y1);
+          const std::int64_t last = std::min(on_screen.y2, clip.y2);
+          sides(first - on_screen.y1);
+          const auto count = static_cast<std::size_t>(clip.x2 - clip.x1 + 1);
+          const auto fill_and_sides = [&](auto fill) {
+            for (std::int64_t y = first; y <= last; ++y, row += width) {
+              fill(row + clip.x1);
+              if (left_at >= 0) row[left_at] = c;
+              if (right_at >= 0) row[right_at] = c;
+            }
+          };
+          // One loop per width class: a library call for a wide panel, inline stores else.
+          if (count > 64) {
+            fill_and_sides([&](std::uint8_t* at) { std::memset(at, fill_colour, count); });
+          } else {
+            fill_and_sides([&](std::uint8_t* at) { fill_bytes(at, count, fill_colour); });
+          }
+          if (last < on_screen.y2) sides(on_screen.y2 - last);
+        } else {
+          sides(on_screen.y2 - on_screen.y1 + 1);
         }
         filled = has_fill;
       }
