@@ -51,6 +51,12 @@ void draw_text(double x, double y, const std::string& text, OptColour colour) {
   const std::int64_t row_last = std::min<std::int64_t>(cell_h - 1, clip.y2 - origin.y);
   if (row_first > row_last) return;
 
+  // Held in locals: stores through a byte pointer may alias the runtime's fields, which the
+  // compiler would otherwise reload for every glyph row.
+  std::uint8_t* const pixels = rt.pixels.data();
+  const auto width = static_cast<std::size_t>(rt.width);
+  const std::uint64_t ink8 = 0x0101010101010101ULL * ink;
+
   // Characters wholly left of the clip rectangle are skipped without a loop.
   const std::int64_t count = static_cast<std::int64_t>(text.size());
   std::int64_t first = 0;
@@ -64,11 +70,11 @@ void draw_text(double x, double y, const std::string& text, OptColour colour) {
         font.glyphs + static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]) * cell_h;
     if (cell_w == 8 && col_first == 0 && col_last == 7) {
       // A whole cell: each glyph row is one masked 8-byte write instead of 8 bit tests.
-      const std::uint64_t ink8 = 0x0101010101010101ULL * ink;
+      std::uint8_t* const cell = pixels + static_cast<std::size_t>(cell_x);
       for (std::int64_t r = row_first; r <= row_last; ++r) {
         const std::uint64_t mask = kRowMasks[glyph[r]];
         if (mask == 0) continue;
-        std::uint8_t* p = &pixel_at(rt, cell_x, origin.y + r);
+        std::uint8_t* const p = cell + static_cast<std::size_t>(origin.y + r) * width;
         std::uint64_t row;
         std::memcpy(&row, p, 8);
         row = (row & ~mask) | (ink8 & mask);
