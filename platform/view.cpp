@@ -80,45 +80,36 @@ void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
       for (const std::int64_t y : {outline.y1, outline.y2}) {
         if (y >= screen.y1 && y <= screen.y2) fill_span(rt, y, on_screen.x1, on_screen.x2, c);
       }
-      // Both side columns and the fill between them in one pass down the rows (the fill's rows
-      // lie within the outline's), so each row's memory is written while it is at hand, through
-      // a pointer the compiler need not reload after each byte store.
       const bool left = outline.x1 >= screen.x1;
       const bool right = outline.x2 <= screen.x2;
       if (left || right) {
         const auto width = static_cast<std::size_t>(rt.width);
-        // Offsets within a row of the side columns (-1: cut off) and of the fill; the rows
-        // are walked by pointer, so the loops keep their values in registers.
+        // Both side columns and the fill between them in one pass down the rows, so each row's
+        // memory is written while it is at hand: with a fill, its rows (the outline's top and
+        // bottom, drawn whole above, lie outside them), else the outline's. Walked by pointer
+        // with the offsets in locals (-1: a side cut off), so the loop keeps its values in
+        // registers instead of reloading them after each byte store.
+        const std::int64_t first = has_fill ? clip.y1 : on_screen.y1;
+        const std::int64_t last = has_fill ? clip.y2 : on_screen.y2;
+        const std::size_t count = has_fill ? static_cast<std::size_t>(clip.x2 - clip.x1 + 1) : 0;
+        const std::ptrdiff_t fill_at = has_fill ? clip.x1 : 0;
         const std::ptrdiff_t left_at = left ? outline.x1 : -1;
         const std::ptrdiff_t right_at = right ? outline.x2 : -1;
-        std::uint8_t* row = rt.pixels.data() + static_cast<std::size_t>(on_screen.y1) * width;
-        const auto sides = [&](std::int64_t rows) {
-          for (; rows > 0; --rows, row += width) {
+        std::uint8_t* row = rt.pixels.data() + static_cast<std::size_t>(first) * width;
+        const auto rows = [&](auto fill) {
+          for (std::int64_t y = first; y <= last; ++y, row += width) {
+            fill(row + fill_at);
             if (left_at >= 0) row[left_at] = c;
             if (right_at >= 0) row[right_at] = c;
           }
         };
-        if (has_fill) {
-          const std::int64_t first = std::max(on_screen.y1, clip.y1);
-          const std::int64_t last = std::min(on_screen.y2, clip.y2);
-          sides(first - on_screen.y1);
-          const auto count = static_cast<std::size_t>(clip.x2 - clip.x1 + 1);
-          const auto fill_and_sides = [&](auto fill) {
-            for (std::int64_t y = first; y <= last; ++y, row += width) {
-              fill(row + clip.x1);
-              if (left_at >= 0) row[left_at] = c;
-              if (right_at >= 0) row[right_at] = c;
-            }
-          };
-          // One loop per width class: a library call for a wide panel, inline stores else.
-          if (count > 64) {
-            fill_and_sides([&](std::uint8_t* at) { std::memset(at, fill_colour, count); });
-          } else {
-            fill_and_sides([&](std::uint8_t* at) { fill_bytes(at, count, fill_colour); });
-          }
-          if (last < on_screen.y2) sides(on_screen.y2 - last);
+        // One loop per width class: a library call a row for a wide panel, inline stores else.
+        if (count > 64) {
+          rows([&](std::uint8_t* at) { std::memset(at, fill_colour, count); });
+        } else if (count > 0) {
+          rows([&](std::uint8_t* at) { fill_bytes(at, count, fill_colour); });
         } else {
-          sides(on_screen.y2 - on_screen.y1 + 1);
+          rows([](std::uint8_t*) {});
         }
         filled = has_fill;
       }
