@@ -124,18 +124,17 @@ bool InputState::waits_for_the_press(const Event& event) const {
 
 void InputState::deliver(KeyQueue& keys, double now) {
   tapped_ = 0;
-  now_ = now;
   if (pinned_ && now >= 0 && pin_since_ >= 0 && now - pin_since_ >= kLongestPin) pinned_ = false;
   std::size_t applied = 0;
   while (!events_.empty() && applied < kMaxInputPerDelivery &&
          !waits_for_the_press(events_.front())) {
-    apply(events_.front(), keys);
+    apply(events_.front(), keys, now);
     events_.pop_front();
     ++applied;
   }
 }
 
-void InputState::press(std::int32_t bits) {
+void InputState::press(std::int32_t bits, double now) {
   bits &= ~facts_.buttons;
   facts_.buttons |= bits;
   unread_ |= bits;
@@ -143,7 +142,7 @@ void InputState::press(std::int32_t bits) {
     pinned_ = true;
     pin_read_ = false;
     pin_unread_ends_ = 0;
-    pin_since_ = now_;
+    pin_since_ = now;
   }
 }
 
@@ -157,7 +156,7 @@ void InputState::release(std::int32_t bits) {
   tapped_ |= unseen;
 }
 
-void InputState::apply(Event& event, KeyQueue& keys) {
+void InputState::apply(Event& event, KeyQueue& keys, double now) {
   switch (event.kind) {
     case Event::Kind::move:
       facts_.x = event.x;
@@ -170,13 +169,13 @@ void InputState::apply(Event& event, KeyQueue& keys) {
       facts_.entered = false;
       break;
     case Event::Kind::down:
-      press(event.x);
+      press(event.x, now);
       break;
     case Event::Kind::up:
       release(event.x);
       break;
     case Event::Kind::buttons:
-      press(event.x & ~facts_.buttons);
+      press(event.x & ~facts_.buttons, now);
       release(facts_.buttons & ~event.x);
       break;
     case Event::Kind::wheel:

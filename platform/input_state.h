@@ -123,9 +123,9 @@ class InputState {
   };
   void post(Event&& event);
   bool changes_tail(const Event& event);
-  void apply(Event& event, KeyQueue& keys);
+  void apply(Event& event, KeyQueue& keys, double now);
   bool waits_for_the_press(const Event& event) const;
-  void press(std::int32_t bits);
+  void press(std::int32_t bits, double now);
   void release(std::int32_t bits);
   bool inside() const;
   MouseState reading_with(std::int32_t buttons) const;
@@ -149,7 +149,6 @@ class InputState {
   bool pin_read_ = false;             // a read has seen the reading since the pinning press
   std::int32_t pin_unread_ends_ = 0;  // frame ends without any read since then
   double pin_since_ = -1;             // the delivery's clock when the press was applied
-  double now_ = -1;                   // the clock of the delivery under way
 
   // The press edge.
   bool frame_read_ = false;

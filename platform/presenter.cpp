@@ -138,12 +138,12 @@ void Presenter::end_rest(Runtime& rt) {
 void deliver_recorded_input(Runtime& rt, PresentTarget& target) {
   const std::uint64_t pushed_before = rt.keys.pushed();
   target.deliver_input(rt);
-  rt.input.deliver(rt.keys, rt.backend ? rt.backend->now_seconds() : -1);
+  const double now = rt.backend ? rt.backend->now_seconds() : -1;
+  rt.input.deliver(rt.keys, now);
   if (rt.recorder && rt.backend) {
     // Keys pushed out of a full queue never reach the program: only those still waiting count.
     const std::vector<KeyCode> keys = rt.keys.newest(rt.keys.pushed() - pushed_before);
-    rt.recorder->observe(rt.backend->now_seconds(), rt.input.real_reading(), rt.input.tapped(),
-                         keys);
+    rt.recorder->observe(now, rt.input.real_reading(), rt.input.tapped(), keys);
   }
 }
 
