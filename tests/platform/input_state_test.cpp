@@ -9,17 +9,19 @@ namespace fp {
 namespace {
 
 // Runs a frame-by-frame script against a fresh input state on a 640 x 480 screen, the pointer
-// in and focused at (5, 6): d / u the left button down / up, L / E the pointer leaves / enters,
-// D a delivery, r a read (its buttons are collected), e the frame's end (sleep_ms).
-std::vector<std::int32_t> run(const std::string& ops) {
+// in and focused at (5, 6): d / u the left button down / up, m the pointer one pixel right,
+// L / E the pointer leaves / enters, B / F the focus goes / comes, k the key "k", D a
+// delivery, r a read (handed to on_read), e the frame's end (sleep_ms).
+template <typename OnRead>
+void run_script(const std::string& ops, OnRead on_read) {
   InputState input;
   KeyQueue keys;
   input.set_screen(640, 480);
   input.focus_gained();
   input.pointer_entered();
-  input.pointer_moved(5, 6);
+  std::int32_t x = 5;
+  input.pointer_moved(x, 6);
   input.deliver(keys);
-  std::vector<std::int32_t> readings;
   for (const char op : ops) {
     switch (op) {
       case 'd':
@@ -28,17 +30,29 @@ std::vector<std::int32_t> run(const std::string& ops) {
       case 'u':
         input.button_up(kLeftButton);
         break;
+      case 'm':
+        input.pointer_moved(++x, 6);
+        break;
       case 'L':
         input.pointer_left();
         break;
       case 'E':
         input.pointer_entered();
         break;
+      case 'B':
+        input.focus_lost();
+        break;
+      case 'F':
+        input.focus_gained();
+        break;
+      case 'k':
+        input.key_arrived("k");
+        break;
       case 'D':
         input.deliver(keys);
         break;
       case 'r':
-        readings.push_back(input.read().buttons);
+        on_read(input.read(), keys);
         break;
       case 'e':
         input.end_frame();
@@ -47,6 +61,12 @@ std::vector<std::int32_t> run(const std::string& ops) {
         break;
     }
   }
+}
+
+// The buttons of each read.
+std::vector<std::int32_t> run(const std::string& ops) {
+  std::vector<std::int32_t> readings;
+  run_script(ops, [&](const MouseState& m, KeyQueue&) { readings.push_back(m.buttons); });
   return readings;
 }
 
@@ -77,9 +97,7 @@ TEST(InputState, AShortPressStaysDownForTheFirstFrameThatReadsIt) {
 TEST(InputState, APressIsReadWhereItHappenedWhateverArrivedBehindIt) {
   struct Case {
     const char* what;
-    // As run()'s, and m: the pointer moves one pixel right, B / F: the focus goes / comes,
-    // k: the key "k".
-    const char* ops;
+    const char* ops;                    // as run_script()'s
     std::vector<std::string> readings;  // "x,y,buttons" per r; "key" when r found the key
   };
   const Case cases[] = {
@@ -101,54 +119,11 @@ TEST(InputState, APressIsReadWhereItHappenedWhateverArrivedBehindIt) {
       {"a program that does not read: two frame ends let it go", "dumkD e D e D r", {"6,6,1 key"}},
   };
   for (const Case& c : cases) {
-    InputState input;
-    KeyQueue keys;
-    input.set_screen(640, 480);
-    input.focus_gained();
-    input.pointer_entered();
-    std::int32_t x = 5;
-    input.pointer_moved(x, 6);
-    input.deliver(keys);
     std::vector<std::string> readings;
-    for (const char op : std::string(c.ops)) {
-      switch (op) {
-        case 'd':
-          input.button_down(kLeftButton);
-          break;
-        case 'u':
-          input.button_up(kLeftButton);
-          break;
-        case 'm':
-          input.pointer_moved(++x, 6);
-          break;
-        case 'L':
-          input.pointer_left();
-          break;
-        case 'B':
-          input.focus_lost();
-          break;
-        case 'F':
-          input.focus_gained();
-          break;
-        case 'k':
-          input.key_arrived("k");
-          break;
-        case 'D':
-          input.deliver(keys);
-          break;
-        case 'r': {
-          const MouseState m = input.read();
-          readings.push_back(std::to_string(m.x) + "," + std::to_string(m.y) + "," +
-                             std::to_string(m.buttons) + (keys.pop() == "k" ? " key" : ""));
-          break;
-        }
-        case 'e':
-          input.end_frame();
-          break;
-        default:
-          break;
-      }
-    }
+    run_script(c.ops, [&](const MouseState& m, KeyQueue& keys) {
+      readings.push_back(std::to_string(m.x) + "," + std::to_string(m.y) + "," +
+                         std::to_string(m.buttons) + (keys.pop() == "k" ? " key" : ""));
+    });
     EXPECT_EQ(readings, c.readings) << c.what << ": " << c.ops;
   }
 }
