@@ -17,13 +17,20 @@ std::int64_t realtime_ns() {
 
 std::int32_t load_block(LoadCache& cache, const std::string& name, Image& destination,
                         Palette* palette) {
+  const bool same_name = !cache.name.empty() && cache.name == name;
+  // Taken before the look: a change after it moves the count past this.
+  const std::optional<std::uint64_t> version = cache.tree_version();
+  if (same_name && version && cache.seen_at == version)
+    return load_from_bytes(cache.bytes, destination, palette);
   FileStamp now;
   if (stamp_of(name, now) != kResultOk) {
     cache.forget();
     return kResultCannotOpen;
   }
-  if (!cache.name.empty() && cache.name == name && cache.stamp == now)
+  if (same_name && cache.stamp == now) {
+    cache.seen_at = version;
     return load_from_bytes(cache.bytes, destination, palette);
+  }
 
   cache.forget();
   // Taken before the open: any write after it is stamped later than this, less one step of the
@@ -40,6 +47,9 @@ std::int32_t load_block(LoadCache& cache, const std::string& name, Image& destin
     cache.name = name;
     cache.stamp = stamp;
     cache.bytes.assign(head.begin(), head.end());
+    // The read's own stamp came from fstat after the count was taken: a change in between
+    // moved the count, so the next load looks again.
+    cache.seen_at = version;
   }
   // A file read whole decodes from memory exactly as from the file.
   if (!head.empty() && head[0] == kBmpFirstByte) return read_bmp(source, destination, palette);

@@ -2,14 +2,17 @@
 // unwritten since the last load through the same cache: its bytes, kept from that load, are
 // decoded again instead, so the Image, a BMP's palette and the result are what a plain load
 // gives. Each load still looks at the name (one stat), so a file written, replaced, renamed
-// over or removed is read afresh at once.
+// over or removed is read afresh at once; only where the file system counts its changes
+// (file_tree_version) does a load with the count unmoved skip the look too.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "files/file_bytes.h"
+#include "platform/file_tree_version.h"
 #include "platform/image.h"
 #include "platform/types.h"
 
@@ -26,12 +29,16 @@ struct LoadCache {
   std::string name;                 // empty: nothing kept
   FileStamp stamp;                  // what fstat said of the file when its bytes were read
   std::vector<std::uint8_t> bytes;  // the whole file
-  // The wall clock the settling is measured on (tests move it).
+  // The file system's count of changes when the stamp was last found unchanged, if it keeps one.
+  std::optional<std::uint64_t> seen_at;
+  // The wall clock the settling is measured on, and the file system's count (tests move both).
   std::int64_t (*clock)() = realtime_ns;
+  std::optional<std::uint64_t> (*tree_version)() = file_tree_version;
 
   void forget() {
     name.clear();
     bytes.clear();
+    seen_at.reset();
   }
 };
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "tests/files/loader_fixture.h"
@@ -21,6 +22,12 @@ namespace {
 // Files written in the test look as if they had settled long ago.
 std::int64_t clock_ahead() {
   return realtime_ns() + 100 * kSettledNs;
+}
+
+// A file system that counts its changes, as the page's does: the test moves the count.
+std::uint64_t g_changes = 0;
+std::optional<std::uint64_t> counted_changes() {
+  return g_changes;
 }
 
 Bytes block_image(std::uint8_t seed, std::uint32_t width = 512) {
@@ -92,11 +99,53 @@ class LoadCacheTest : public LoaderTest {
     cache_.clock = clock_ahead;
   }
 
+  // The table of changes, each made through changing (which may count it).
+  void run_every_change(const std::function<void(const std::function<void()>&)>& changing);
+  // Clears the directory for the next pass over the table.
+  void remove_all_but_the_directory() {
+    for (const char* name : {"f", "other"}) unlink((dir_ + "/" + name).c_str());
+  }
+
   std::string path_;
   LoadCache cache_;
 };
 
 TEST_F(LoadCacheTest, EveryChangeOfTheFileShowsAtTheNextLoad) {
+  for (const bool counted : {false, true}) {
+    SCOPED_TRACE(counted ? "the file system counts its changes" : "no count: stat alone");
+    cache_ = LoadCache{};
+    cache_.clock = clock_ahead;
+    if (counted) cache_.tree_version = counted_changes;
+    run_every_change([&](const std::function<void()>& change) {
+      change();
+      ++g_changes;
+    });
+    remove_all_but_the_directory();
+  }
+}
+
+// With the count unmoved the name is not even looked at: the kept bytes are the file's, so a
+// change the count did not see shows only once it moves.
+TEST_F(LoadCacheTest, AnUnmovedCountSkipsTheLookAndAMovedOneSeesEveryChange) {
+  cache_.tree_version = counted_changes;
+  put(block_image(1));
+  ImagePtr first = make_image();
+  ASSERT_EQ(load_block(cache_, path_, *first), 0);
+  ASSERT_EQ(unlink(path_.c_str()), 0);
+  ImagePtr again = make_image();
+  EXPECT_EQ(load_block(cache_, path_, *again), 0);
+  EXPECT_EQ(bytes_of(*again), bytes_of(*first));
+  ++g_changes;
+  EXPECT_EQ(load_block(cache_, path_, *again), kResultCannotOpen);
+  // Another name is looked at whatever the count says.
+  put(block_image(2));
+  ++g_changes;
+  ASSERT_EQ(load_block(cache_, path_, *again), 0);
+  EXPECT_EQ(load_block(cache_, dir_ + "/missing", *again), kResultCannotOpen);
+}
+
+void LoadCacheTest::run_every_change(
+    const std::function<void(const std::function<void()>&)>& changing) {
   const std::string other = dir_ + "/other";
   struct Step {
     const char* what;
@@ -146,7 +195,7 @@ TEST_F(LoadCacheTest, EveryChangeOfTheFileShowsAtTheNextLoad) {
       {"longer than is kept", [&] { put(Bytes(kWholeFileLimit + 1, 0xFE)); }, false},
   };
   for (const Step& step : steps) {
-    change_file(step.change);
+    change_file([&] { changing(step.change); });
     expect_as_plain(step.what);
     // Loaded again while unchanged: still what a plain load gives, the palette written again.
     runtime().palette = default_palette();

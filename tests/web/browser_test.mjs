@@ -544,9 +544,13 @@ async function fileStoreCases(page, sample, expectedAdded, expectedOrdered) {
   check(preview.ok, `after a reload the added file previews${preview.ok ? '' : `: ${preview.detail}`}`);
 
   // A file the dialog opens while it was removed previews as an empty pane: the same bytes
-  // as a name that never existed.
+  // as a name that never existed. Removed while it is shown, long after its bytes were kept,
+  // its pane empties without a key.
+  await sleep(1500);
   await page.click('button[aria-label="Remove added.fnt"]');
   check(await waitForList(page, kept.slice(1)), 'Remove takes the file off the page\'s list');
+  await sleep(300);
+  const removedWhileShown = await canvasRegion(page, kPreview);
   await page.focus('#canvas');
   for (let i = 0; i < kAddedName.length; ++i) await page.keyboard.press('Backspace');
   await page.keyboard.type('missing.fnt', {delay: 20});
@@ -557,6 +561,7 @@ async function fileStoreCases(page, sample, expectedAdded, expectedOrdered) {
   await sleep(300);
   const removedPane = await canvasRegion(page, kPreview);
   check(emptyPane === removedPane, 'a removed file no longer opens in the running program');
+  check(emptyPane === removedWhileShown, 'a file removed while previewed leaves an empty pane');
   await page.keyboard.press('Escape');
 
   // One drop: kept in the order given although the large file's read ends last; refusals
