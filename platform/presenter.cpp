@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/runtime.h"
+#include "platform/same_bytes.h"
 #include "platform/scaled_rows.h"
 
 namespace fp {
@@ -85,7 +86,7 @@ bool Presenter::step(Runtime& rt, PresentTarget& target) {
     const std::uint8_t* src = rt.pixels.data() + row * w;
     std::uint8_t* shown = shown_.data() + row * w;
     // A drawn row often ends up as it was (a widget redrawn the same): send only real changes.
-    if (!all_rows && std::memcmp(src, shown, w) == 0) continue;
+    if (!all_rows && same_bytes(src, shown, w)) continue;
     std::memcpy(shown, src, w);
     convert_shown_row(out, row);
     if (!spans_.empty() && spans_.back().last == y - 1) {
