@@ -1,7 +1,7 @@
 // The canvas back-end of the browser build. Everything runs on the page's one thread: the
 // program draws, and sleep_ms hands the page back to the browser (Asyncify unwinds the program
-// and resumes it from a timer), which is when input events arrive and when the presentation
-// step runs, every 10 ms of page time.
+// and resumes it from a timer), which is when input events arrive; the presentation step runs
+// in sleep_ms too, every 10 ms of page time, just before the page is handed back.
 //
 // Browser timers: a timeout set from inside a timeout is clamped to about 4 ms once they nest a
 // few deep, so sleep_ms(1) returns after about 4 ms here, and the program's frame loops run at
@@ -73,13 +73,19 @@ class WebBackend final : public Backend, private PresentTarget {
     rt_ = nullptr;
   }
 
+  // The step runs before the page is handed back rather than after: the rows the frame has
+  // just drawn are still in the caches then, where after the browser's 4 ms they are not. It
+  // shows the same frame either way (nothing draws while the program sleeps), and the input
+  // that comes in during the sleep waits for the next step either way.
   void sleep_ms(std::int32_t ms) override {
+    if (rt_ != nullptr && rt_->lock_depth == 0) {
+      const double now = emscripten_get_now();
+      if (now - last_step_ms_ >= kPresentPeriodMs) {
+        last_step_ms_ = now;
+        presenter_.step(*rt_, *this);
+      }
+    }
     emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0));
-    if (rt_ == nullptr || rt_->lock_depth > 0) return;
-    const double now = emscripten_get_now();
-    if (now - last_step_ms_ < kPresentPeriodMs) return;
-    last_step_ms_ = now;
-    presenter_.step(*rt_, *this);
   }
 
   double now_seconds() override { return emscripten_get_now() / 1000.0; }
