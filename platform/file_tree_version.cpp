@@ -1,9 +1,12 @@
 #include "platform/file_tree_version.h"
 
+#include "platform/runtime.h"
+
 namespace fp {
 
-// Other processes change the files unseen: every look is a stat.
 std::optional<std::uint64_t> file_tree_version() {
+  Runtime& rt = runtime();
+  if (rt.backend) return rt.backend->file_tree_version();
   return std::nullopt;
 }
 

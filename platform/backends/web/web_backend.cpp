@@ -32,6 +32,8 @@ void fontpick_canvas_close();
 void fontpick_canvas_point(std::int32_t client_x, std::int32_t client_y, std::int32_t* xy);
 void fontpick_page_listen_typing(void* backend);
 int fontpick_page_has_focus();
+// file_tree_library.js
+double fontpick_file_tree_version();
 }
 
 namespace fp {
@@ -89,6 +91,11 @@ class WebBackend final : public Backend, private PresentTarget {
   }
 
   double now_seconds() override { return emscripten_get_now() / 1000.0; }
+
+  // The page's files live in its own memory, and every change to them moves the page's count.
+  std::optional<std::uint64_t> file_tree_version() override {
+    return static_cast<std::uint64_t>(fontpick_file_tree_version());
+  }
 
  private:
   // The shared step converts the changed rows straight into the canvas's RGBA bytes.
