@@ -7,7 +7,7 @@ mergeInto(LibraryManager.library, {
     fontpickCanvas.open(Module, width, height);
   },
 
-  // Puts rows first .. first + count - 1 of an RGBA frame of the canvas's width into the canvas.
+  // Puts rows first .. first + count - 1 of the RGBA frame at rgba, the canvas's size, into it.
   fontpick_canvas_put_rows__deps: ['$fontpickCanvas'],
   fontpick_canvas_put_rows: function (rgba, first, count) {
     fontpickCanvas.putRows(rgba, first, count);
@@ -96,6 +96,10 @@ mergeInto(LibraryManager.library, {
     typingTimer: null,
     typingPending: [],
     lastPointer: null,
+    // One ImageData over the whole frame in the program's memory, and where it starts: made
+    // again when the memory grows (a new buffer) or the frame moves.
+    frame: null,
+    frameAt: 0,
 
     open: function (module, width, height) {
       var canvas = module['canvas'];
@@ -131,11 +135,16 @@ mergeInto(LibraryManager.library, {
       canvas.style.height = (fontpickCanvas.height * whole / ratio) + 'px';
     },
 
+    // Only the given rows are put (putImageData's dirty rectangle): a new ImageData for each
+    // call cost about twice as much as the put itself.
     putRows: function (rgba, first, count) {
-      var width = fontpickCanvas.width;
-      var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba + first * width * 4,
-                                        count * width * 4);
-      fontpickCanvas.context.putImageData(new ImageData(bytes, width, count), 0, first);
+      var c = fontpickCanvas;
+      if (!c.frame || c.frame.data.buffer !== HEAPU8.buffer || c.frameAt !== rgba) {
+        var bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, c.width * c.height * 4);
+        c.frame = new ImageData(bytes, c.width, c.height);
+        c.frameAt = rgba;
+      }
+      c.context.putImageData(c.frame, 0, 0, 0, first, c.width, count);
     },
 
     close: function () {
@@ -150,6 +159,7 @@ mergeInto(LibraryManager.library, {
       }
       fontpickCanvas.onPointer = null;
       fontpickCanvas.lastPointer = null;
+      fontpickCanvas.frame = null;
       if (Module['onScreenClosed']) Module['onScreenClosed']();
     },
   },
