@@ -8,6 +8,13 @@
 namespace fp {
 namespace {
 
+// A 640 x 480 screen with the focus and the pointer on it, where most cases start.
+void on_picture(InputState& input) {
+  input.set_screen(640, 480);
+  input.focus_gained();
+  input.pointer_entered();
+}
+
 // Runs a frame-by-frame script against a fresh input state on a 640 x 480 screen, the pointer
 // in and focused at (5, 6): d / u the left button down / up, m the pointer one pixel right,
 // L / E the pointer leaves / enters, B / F the focus goes / comes, k the key "k", D a
@@ -16,9 +23,7 @@ template <typename OnRead>
 void run_script(const std::string& ops, OnRead on_read) {
   InputState input;
   KeyQueue keys;
-  input.set_screen(640, 480);
-  input.focus_gained();
-  input.pointer_entered();
+  on_picture(input);
   std::int32_t x = 5;
   input.pointer_moved(x, 6);
   input.deliver(keys);
@@ -133,9 +138,7 @@ TEST(InputState, APressIsReadWhereItHappenedWhateverArrivedBehindIt) {
 TEST(InputState, TheWaitBehindAPressEndsAfterTheLongestPin) {
   InputState input;
   KeyQueue keys;
-  input.set_screen(640, 480);
-  input.focus_gained();
-  input.pointer_entered();
+  on_picture(input);
   input.pointer_moved(5, 6);
   input.button_down(kLeftButton);
   input.pointer_moved(9, 6);
@@ -183,9 +186,7 @@ TEST(InputState, TheReadingIsAwayOffThePictureOrWithoutFocus) {
 TEST(InputState, ThePressEdgeIsOneFrameLongAndTheSameForEveryReadInIt) {
   InputState input;
   KeyQueue keys;
-  input.set_screen(640, 480);
-  input.focus_gained();
-  input.pointer_entered();
+  on_picture(input);
   input.pointer_moved(1, 1);
   input.button_down(kLeftButton);
   input.deliver(keys);
@@ -215,9 +216,7 @@ TEST(InputState, ThePressEdgeIsOneFrameLongAndTheSameForEveryReadInIt) {
 TEST(InputState, QueuedInputIsBoundedAndAppliedInOrderAFixedNumberADelivery) {
   InputState input;
   KeyQueue keys;
-  input.set_screen(640, 480);
-  input.focus_gained();
-  input.pointer_entered();
+  on_picture(input);
   // Reports that change nothing take no room.
   for (int i = 0; i < 100; ++i) input.buttons_are(0);
   EXPECT_EQ(input.waiting(), 2u);
@@ -244,9 +243,7 @@ TEST(InputState, QueuedInputIsBoundedAndAppliedInOrderAFixedNumberADelivery) {
 TEST(InputState, TappedNamesThePressesReleasedWithinOneDelivery) {
   InputState input;
   KeyQueue keys;
-  input.set_screen(640, 480);
-  input.focus_gained();
-  input.pointer_entered();
+  on_picture(input);
   input.pointer_moved(3, 4);
   input.button_down(kLeftButton);
   input.button_up(kLeftButton);
