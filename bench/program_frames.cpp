@@ -17,8 +17,8 @@
 
 namespace fp::bench {
 
-void open_program_screen() {
-  reset_runtime("headless");
+void open_program_screen(std::string_view backend) {
+  reset_runtime(backend);
   reset_program_state();
   if (chdir(FONTPICK_DEMO_DIR) != 0) return;
   open_screen(kWidth, kHeight, 8, 1, true, 0);

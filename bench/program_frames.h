@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/toolbar.h"
@@ -14,9 +15,10 @@ namespace fp::bench {
 inline constexpr std::int32_t kWidth = 640;
 inline constexpr std::int32_t kHeight = 480;
 
-// A fresh runtime with the program's headless screen, 30 text rows and font16 from the demo
-// directory, which becomes the working directory (fonts/ and the samples are there).
-void open_program_screen();
+// A fresh runtime with the program's screen on the named back-end, 30 text rows and font16
+// from the demo directory, which becomes the working directory (fonts/ and the samples are
+// there).
+void open_program_screen(std::string_view backend = "headless");
 
 struct MainScreen {
   std::array<Button, 2> toolbar;

@@ -7,13 +7,21 @@
 // The page's timers are wrapped (before the page loads) to time those callbacks; nothing in the
 // page or the program is changed for this.
 //
+// That frame runs after the browser's 4 ms timer, with its data cooled, while the native
+// headless frames run back to back: the two differ in more than their code. So the same frames
+// are also measured from one source built both ways (bench/web/frame_loop.cpp: the page
+// bench/frame_loop.html against the native fontpick_frame_loop), back to back and paced, each
+// frame followed by 4 ms of sleep (the browser's timer in the page), which compares the code
+// alone, at the program's own pace.
+//
 // The machine may be shared: the floor, the states and the native runs are measured in
 // interleaved rounds, and each figure is the median over the rounds with its range; the load is
 // printed before and after each round. The page's sizes (raw and gzip -9) come first.
 //
-// Usage: node bench/web/browser_bench.mjs (after scripts/web --build-only and a native build);
-// BENCH_SECONDS (default 5) is the length of each interval, BENCH_ROUNDS (default 3) the number
-// of rounds. Run by scripts/web --bench.
+// Usage: node bench/web/browser_bench.mjs (after scripts/web --build-only and a native build
+// with the benchmarks); BENCH_SECONDS (default 5) is the length of each interval, BENCH_ROUNDS
+// (default 3) the number of rounds; FONTPICK_NATIVE and FONTPICK_NATIVE_LOOP name the native
+// program and frame loop. Run by scripts/web --bench.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -27,6 +35,8 @@ import {reach} from './reach_state.mjs';
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const webDir = path.resolve(repo, process.env.FONTPICK_WEB_DIR || 'build-web');
 const nativeBinary = path.resolve(repo, process.env.FONTPICK_NATIVE || 'build/fontpick');
+const nativeLoop = path.resolve(repo, process.env.FONTPICK_NATIVE_LOOP ||
+                                      'build/fontpick_frame_loop');
 const seconds = Number(process.env.BENCH_SECONDS || 5);
 const rounds = Math.max(1, Number(process.env.BENCH_ROUNDS || 3));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'fontpick-bench-'));
@@ -41,6 +51,63 @@ const kStates = [
    script: ['mouse 30 10', 'mouse 30 10 1', 'mouse 30 10', 'type glyphs8.bmp', 'mouse 300 440'],
    page: [['click', 30, 10], ['type', 'glyphs8.bmp'], ['move', 300, 440]]},
 ];
+
+// The frame loop's states (bench/web/frame_loop.cpp), and its two ways of running them.
+const kLoopStates = [
+  {arg: 'none', name: 'an empty frame (the timing\'s own cost)'},
+  {arg: 'main', name: 'main screen, idle'},
+  {arg: 'block', name: 'dialog, previewing glyphs-fe.fnt'},
+  {arg: 'bmp', name: 'dialog, previewing glyphs8.bmp'},
+];
+const kLoopWays = [
+  {name: 'back to back', frames: 20000, paceMs: 0},
+  {name: 'paced, 4 ms of sleep after each', frames: 1000, paceMs: 4},
+];
+
+// The loop prints its µs per frame and a digest of the screen it ended on.
+function loopFigure(line, build, state) {
+  const [us, digest] = line.trim().split(' ');
+  if (!(Number(us) >= 0) || !digest) throw new Error(`${build} frame_loop ${state.arg}: "${line}"`);
+  return {us: Number(us), digest};
+}
+
+function loopNative(state, way) {
+  const out = execFileSync(nativeLoop, [state.arg, String(way.frames), String(way.paceMs)],
+                           {encoding: 'utf8'});
+  return loopFigure(out, 'native', state);
+}
+
+// The page's loop prints its figure when its main has ended, which in the paced way is after
+// the last of its sleeps.
+async function loopPage(page, lines, state, way) {
+  const before = lines.length;
+  await page.evaluate((args) => { Module.callMain(args); },
+                      [state.arg, String(way.frames), String(way.paceMs)]);
+  const deadline = Date.now() + 120000;
+  while (lines.length === before) {
+    if (Date.now() > deadline) throw new Error(`frame_loop ${state.arg} printed nothing`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  return loopFigure(lines[before], 'wasm', state);
+}
+
+// Both builds ran the same frames only if they ended on the same picture, and each state drew
+// its own (a preview that failed to load would leave the two dialogs alike).
+function checkLoopPictures(figures) {
+  const seen = new Map();
+  for (const [i, state] of kLoopStates.entries()) {
+    const {native, wasm} = figures[i];
+    if (native.digest !== wasm.digest) {
+      throw new Error(`frame_loop ${state.arg}: the native screen (${native.digest}) and the ` +
+                      `page's (${wasm.digest}) differ`);
+    }
+    if (seen.has(native.digest)) {
+      const other = seen.get(native.digest);
+      throw new Error(`frame_loop: ${state.arg} ends on the same screen as ${other}`);
+    }
+    seen.set(native.digest, state.arg);
+  }
+}
 
 // Wall time of the native headless program spending frames virtual ms in the state.
 function nativeRun(state, frames) {
@@ -183,6 +250,8 @@ async function main() {
   const floor = [];
   const results = kStates.map(() => []);
   const native = kStates.map(() => []);
+  // loops[way][state] = {native: [...], wasm: [...]}, a figure per round
+  const loops = kLoopWays.map(() => kLoopStates.map(() => ({native: [], wasm: []})));
   try {
     const page = await browser.newPage();
     await page.setViewport({width: 900, height: 760, deviceScaleFactor: 1});
@@ -199,6 +268,22 @@ async function main() {
         await reach(page, `${server.url}/fontpick.html`, state.page, {isolated: true});
         results[i].push(await measurePage(page, client, pid));
       }
+      const lines = [];
+      const collect = (message) => lines.push(message.text());
+      page.on('console', collect);
+      await page.goto(`${server.url}/bench/frame_loop.html`);
+      await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun);
+      for (const [w, way] of kLoopWays.entries()) {
+        const figures = [];
+        for (const [i, state] of kLoopStates.entries()) {
+          const nativeFigure = loopNative(state, way);
+          figures.push({native: nativeFigure, wasm: await loopPage(page, lines, state, way)});
+          loops[w][i].native.push(figures[i].native.us);
+          loops[w][i].wasm.push(figures[i].wasm.us);
+        }
+        checkLoopPictures(figures);
+      }
+      page.off('console', collect);
       console.log(`   round ${round + 1}: load ${before} before, ${load()} after`);
     }
   } finally {
@@ -227,6 +312,21 @@ async function main() {
   };
   kStates.forEach((state, i) => row(state.name, results[i], native[i]));
   row('floor: emscripten_sleep(1) alone', floor, null);
+
+  console.log('== The same frames from one source, natively and in the page ' +
+              '(bench/frame_loop.html against fontpick_frame_loop), µs per frame: median (range) ' +
+              'of the rounds; the ratio is of each build\'s frame minus its empty frame, round ' +
+              'by round');
+  console.log('way | state | native | wasm | ratio (wasm / native)');
+  for (const [w, way] of kLoopWays.entries()) {
+    const empty = loops[w][0];
+    for (const [i, state] of kLoopStates.entries()) {
+      const {native: n, wasm: m} = loops[w][i];
+      const ratio = i === 0 ? '' :
+          spread(m.map((v, k) => (v - empty.wasm[k]) / (n[k] - empty.native[k])), 2);
+      console.log(`${way.name} | ${state.name} | ${spread(n, 2)} | ${spread(m, 2)} | ${ratio}`);
+    }
+  }
 }
 
 main().catch((error) => {
