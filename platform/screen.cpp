@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/or_bytes.h"
 #include "platform/runtime.h"
 #include "platform/view.h"
 
@@ -123,10 +124,9 @@ void unlock_screen(std::int32_t first_row, std::int32_t last_row) {
   }
   first = std::max<std::int64_t>(first, 0);
   last = std::min<std::int64_t>(last, static_cast<std::int64_t>(rt.row_changed.size()) - 1);
-  // Through a plain pointer, so the loop runs many rows a step (the bracket marks all 480,
-  // twice a frame on the main screen).
-  std::uint8_t* const marks = rt.row_changed.data();
-  for (std::int64_t y = first; y <= last; ++y) marks[y] |= kRowMarked;
+  if (first <= last) {
+    or_bytes(rt.row_changed.data() + first, static_cast<std::size_t>(last - first + 1), kRowMarked);
+  }
   if (--rt.lock_depth == 0) {
     rt.bracket_owner.store(std::thread::id{}, std::memory_order_relaxed);
     if (rt.rest.resting) look_for_changes(rt);  // what the bracket drew may now be presented
