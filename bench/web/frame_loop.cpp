@@ -1,6 +1,6 @@
-// The program's frames back to back, from one source built natively and for the browser, so
-// that the two builds' frames compare as code: the page's timer wake and Asyncify's unwinding
-// are left out, and in both the frame's data is as warm as back-to-back frames keep it.
+// The program's frames from one source, built natively and for the browser, so that the two
+// builds' frames compare as code: only the frames are timed, not the page's timer or Asyncify's
+// unwinding and rewinding around them.
 //
 // Each frame is a frame of the program's loops (bench/program_frames.h) and its sleep_ms(1),
 // which a back-end of the loop's own answers: a virtual clock that moves 1 ms, and every 10 ms
@@ -9,13 +9,13 @@
 // (the program stats the previewed file), in the browser build through the page's count of
 // changes, which nothing moves here.
 //
-// Usage: fontpick_frame_loop STATE FRAMES [PACE_MS], STATE one of none (an empty frame: the
-// timing's own cost), main (the idle main screen),
-// block (the dialog previewing the block file), bmp (the dialog previewing the BMP). Prints the
-// µs of one frame and a digest of the screen it ends on: back to back, over FRAMES frames after as
-// many again to warm up; with PACE_MS, each frame timed alone and followed by PACE_MS of real
-// sleep, as the program's frames are (the page's timer gives about 4 ms), so that its data cools as
-// it does there. In the browser build the same program is bench/frame_loop.html, whose main
+// Usage: fontpick_frame_loop STATE FRAMES [PACE_MS]. STATE is none (an empty frame: the
+// timing's own cost), main (the idle main screen), block (the dialog previewing the block
+// file) or bmp (the dialog previewing the BMP). Prints the µs of one frame and a digest of the
+// screen it ends on. Without PACE_MS the frames run back to back, FRAMES of them timed after
+// as many again; with it, each frame is timed alone and followed by PACE_MS of real sleep, so
+// that its data cools as the program's does (the page's timer gives about 4 ms). In the
+// browser build the same program is bench/frame_loop.html, whose main
 // bench/web/browser_bench.mjs calls.
 #include <chrono>
 #include <cstdint>
@@ -147,7 +147,7 @@ std::uint64_t screen_digest() {
 }  // namespace fp::bench
 
 // Each frame timed alone, with pace_ms of real sleep after it (in the page the browser's timer,
-// through Asyncify: this function and main are the only ones rewritten for it).
+// through Asyncify, for which this function and main are rewritten, the frames not).
 extern "C" [[gnu::noinline]] double fontpick_frame_loop_paced(const fp::bench::Frame* frame,
                                                               long long frames, int pace_ms) {
   using fp::bench::Clock;
