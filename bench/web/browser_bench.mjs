@@ -314,9 +314,9 @@ async function main() {
   row('floor: emscripten_sleep(1) alone', floor, null);
 
   console.log('== The same frames from one source, natively and in the page ' +
-              '(bench/frame_loop.html against fontpick_frame_loop), µs per frame: median (range) ' +
-              'of the rounds; the ratio is of each build\'s frame minus its empty frame, round ' +
-              'by round');
+              '(bench/frame_loop.html against fontpick_frame_loop), µs per frame: median ' +
+              '(range) of the rounds; the ratio is of each build\'s frame minus its empty ' +
+              'frame, round by round');
   console.log('way | state | native | wasm | ratio (wasm / native)');
   for (const [w, way] of kLoopWays.entries()) {
     const empty = loops[w][0];
