@@ -60,7 +60,7 @@ inline void fill_rows(Runtime& rt, std::int64_t y1, std::int64_t y2, std::int64_
       static_cast<std::uint64_t>(y2) >= rt.row_one_colour.size()) {
     // Row records shorter than the screen (a runtime set up by hand): fill without them.
     for (std::int64_t y = y1; y <= y2; ++y) fill_span(rt, y, x1, x2, colour);
-    mark_rows_changed(rt, static_cast<std::int32_t>(y1), static_cast<std::int32_t>(y2));
+    mark_rows_changed(rt, static_cast<std::int32_t>(y1), static_cast<std::int32_t>(y2), x1, x2);
     return;
   }
   const bool whole_row = x1 == 0 && x2 == std::int64_t{rt.width} - 1;
@@ -71,6 +71,8 @@ inline void fill_rows(Runtime& rt, std::int64_t y1, std::int64_t y2, std::int64_
   // wipe of an already clear work area, 460 rows every frame).
   std::uint64_t four = 0;
   for (int i = 0; i < 4; ++i) four = four << 16 | static_cast<std::uint16_t>(colour);
+  std::int64_t written_first = y2 + 1;
+  std::int64_t written_last = y1 - 1;
   for (std::int64_t y = y1; y <= y2; ++y) {
     for (std::uint64_t next_four; y + 3 <= y2; y += 4) {
       std::memcpy(&next_four, colours + y, sizeof next_four);
@@ -83,7 +85,10 @@ inline void fill_rows(Runtime& rt, std::int64_t y1, std::int64_t y2, std::int64_
     marks[row] = kRowDrawn | kRowMarked;
     note_drawn(rt, static_cast<std::int32_t>(y), static_cast<std::int32_t>(y));
     colours[row] = after;
+    written_first = std::min(written_first, y);
+    written_last = y;
   }
+  note_written(rt, x1, written_first, x2, written_last);
 }
 
 }  // namespace fp

@@ -133,7 +133,10 @@ void draw_line(double x1, double y1, double x2, double y2, std::int32_t colour, 
     }
   }
   if (!rows.empty()) {
-    mark_rows_changed(rt, rows.first, rows.last);
+    // Every pixel plotted lies between the two points and inside the clip rectangle.
+    mark_rows_changed(rt, rows.first, rows.last,
+                      std::max<std::int64_t>(clip.x1, std::min(a.x, b.x)),
+                      std::min<std::int64_t>(clip.x2, std::max(a.x, b.x)));
   }
 }
 

@@ -91,7 +91,9 @@ void draw_text(double x, double y, const std::string& text, OptColour colour) {
     }
   }
   mark_rows_changed(rt, static_cast<std::int32_t>(origin.y + row_first),
-                    static_cast<std::int32_t>(origin.y + row_last));
+                    static_cast<std::int32_t>(origin.y + row_last),
+                    std::max<std::int64_t>(clip.x1, origin.x),
+                    std::min(clip.x2, origin.x + cell_w * count - 1));
 }
 
 }  // namespace fp

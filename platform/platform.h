@@ -6,6 +6,7 @@
 #include "platform/draw.h"
 #include "platform/image.h"
 #include "platform/input.h"
+#include "platform/remembered_drawing.h"
 #include "platform/screen.h"
 #include "platform/types.h"
 #include "platform/view.h"

@@ -104,7 +104,9 @@ void reset_runtime(std::string_view backend_name) {
   slot->backend_name = backend_name;
 }
 
-void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last) {
+void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last, std::int64_t x_first,
+                       std::int64_t x_last) {
+  note_written(rt, x_first, first, x_last, last);
   const std::int64_t rows = static_cast<std::int64_t>(rt.row_changed.size());
   const std::int64_t from = std::max<std::int64_t>(first, 0);
   const std::int64_t to = std::min<std::int64_t>(last, rows - 1);

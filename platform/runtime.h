@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,6 +49,37 @@ struct WindowState {
   double y2 = 0;
 };
 
+// A drawing the program repeats unchanged frame after frame (platform/remembered_drawing.h):
+// its area on the screen, the caller's key for it, and what else it was drawn with.
+struct RememberedDrawing {
+  bool held = false;
+  std::int64_t x1 = 0;  // the area in screen pixels, inclusive
+  std::int64_t y1 = 0;
+  std::int64_t x2 = -1;
+  std::int64_t y2 = -1;
+  std::int64_t key_value = 0;
+  std::string key_text;
+  std::int32_t font = 0;
+  std::int32_t foreground = 0;
+  std::int32_t background = 0;
+  std::uint64_t glyph_writes = 0;
+};
+
+// The drawing being watched for remembering: everything written since it began, as one box.
+struct DrawingUnderWay {
+  std::int32_t depth = 0;  // nested begin_drawing_to_remember calls still open
+  bool wrote = false;
+  std::int64_t x1 = 0;
+  std::int64_t y1 = 0;
+  std::int64_t x2 = 0;
+  std::int64_t y2 = 0;
+  bool plain_state = false;  // began with no view or logical window set
+  std::int32_t font = 0;
+  std::int32_t foreground = 0;
+  std::int32_t background = 0;
+  std::uint64_t glyph_writes = 0;
+};
+
 // An open directory listing (dir_first ... dir_next).
 struct Listing {
   void* dir = nullptr;  // the POSIX DIR* or the Windows find handle, owned
@@ -86,6 +118,14 @@ struct Runtime {
   std::array<std::uint8_t, kFontBlockSize> font_block{};
   std::array<TextFont, 3> text_fonts{};
   std::int32_t current_font = 2;  // index into text_fonts
+  // Counts the glyph table's hand-outs for writing (glyph_table()): a drawing remembered
+  // before one may show glyphs that have changed since.
+  std::uint64_t glyph_writes = 0;
+
+  // Drawings the screen still shows as drawn, until an operation writes into their areas.
+  std::array<RememberedDrawing, 8> remembered{};
+  std::size_t next_remembered = 0;  // the slot a new drawing takes when none is free
+  DrawingUnderWay drawing_under_way;
 
   // Change tracking for presentation: per row, kRowDrawn when a drawing operation wrote it
   // since the last step and kRowMarked when unlock_screen marked it; whether any palette entry
@@ -149,9 +189,15 @@ inline constexpr std::uint8_t kRowMarked = 2;  // marked by unlock_screen
 inline constexpr std::int16_t kNoOneColour = -1;
 
 // Marks rows first..last (clamped to the screen) as drawn on, and forgets what colour they
-// hold. Every write to the screen's pixels calls it (or does both itself, with note_drawn).
-// Caller holds the frame lock.
-void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last);
+// hold and the remembered drawings whose areas meet columns x_first..x_last of them (the
+// whole row unless given). Every write to the screen's pixels calls it (or does all of it
+// itself, with note_drawn and note_written). Caller holds the frame lock.
+void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last, std::int64_t x_first = 0,
+                       std::int64_t x_last = std::numeric_limits<std::int64_t>::max());
+
+// Pixels x1..x2 of rows y1..y2 were written: remembered drawings over them are forgotten, and a
+// drawing under way for remembering takes them into its box (platform/remembered_drawing.cpp).
+void note_written(Runtime& rt, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
 
 // Widens the range of rows that may be marked drawn to first..last.
 inline void note_drawn(Runtime& rt, std::int32_t first, std::int32_t last) {

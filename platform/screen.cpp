@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "platform/or_bytes.h"
@@ -44,6 +45,9 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
     rt.height = height;
     rt.bits_per_pixel = bits_per_pixel;
     rt.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    // A new screen: no remembered drawing is on it.
+    constexpr auto kAll = std::numeric_limits<std::int64_t>::max();
+    note_written(rt, -kAll, -kAll, kAll, kAll);
     rt.row_changed.assign(static_cast<std::size_t>(height), kRowDrawn | kRowMarked);
     rt.drawn_first = 0;
     rt.drawn_last = height - 1;
@@ -150,8 +154,9 @@ void set_palette_entries(std::int32_t first, std::span<const Rgb> colours) {
 }
 
 std::span<std::uint8_t, 4096> glyph_table() {
-  return std::span<std::uint8_t, 4096>(runtime().font_block.data() + kGlyphTableOffset,
-                                       kGlyphTableSize);
+  Runtime& rt = runtime();
+  ++rt.glyph_writes;  // the caller may now change glyphs that remembered drawings show
+  return std::span<std::uint8_t, 4096>(rt.font_block.data() + kGlyphTableOffset, kGlyphTableSize);
 }
 
 }  // namespace fp

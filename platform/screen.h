@@ -42,7 +42,9 @@ void unlock_screen(std::int32_t first_row, std::int32_t last_row);
 // the palette changed, so the next presentation sends all 256 entries.
 void set_palette_entries(std::int32_t first, std::span<const Rgb> colours);
 
-// The 8 x 16 glyph table (4096 bytes) inside the text-font block, at offset 5632.
+// The 8 x 16 glyph table (4096 bytes) inside the text-font block, at offset 5632. Write it
+// before drawing on: drawings remembered before the call count as changed, later writes
+// through an older span go unnoticed (platform/remembered_drawing.h).
 std::span<std::uint8_t, 4096> glyph_table();
 
 }  // namespace fp

@@ -1,9 +1,10 @@
-// The change tracking (rows drawn since the last step, rows known to hold one colour) must not
-// change a single presented pixel: random drawing is presented once as the runtime tracks it
-// and once with everything it knows forgotten before each operation, the plain path where every
-// fill writes and every row is compared. A third run lets the presenter rest whenever it can
-// (platform/rest_watch.h): where it is still resting when a step would come, the picture it
-// presented last must be the one that step would have shown.
+// The change tracking (rows drawn since the last step, rows known to hold one colour, drawings
+// remembered as still shown) must not change a single presented pixel: random drawing is
+// presented once as the runtime tracks it and once with everything it knows forgotten before
+// each operation, the plain path where every fill writes, every row is compared and every
+// drawing is drawn. A third run lets the presenter rest whenever it can (platform/rest_watch.h):
+// where it is still resting when a step would come, the picture it presented last must be the
+// one that step would have shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,13 +29,30 @@ struct FrameTarget final : PresentTarget {
 };
 
 // What the runtime has learnt about its rows is dropped: every row counts as drawn on and as
-// holding an unknown mix of colours. Written out here rather than through mark_rows_changed,
-// so that a fault there cannot hide in both runs.
+// holding an unknown mix of colours, and no drawing is remembered as still shown. Written out
+// here rather than through mark_rows_changed, so that a fault there cannot hide in both runs.
 void forget_row_knowledge() {
   Runtime& rt = runtime();
   std::lock_guard lock(rt.frame_mutex);
   std::fill(rt.row_changed.begin(), rt.row_changed.end(), kRowDrawn | kRowMarked);
   std::fill(rt.row_one_colour.begin(), rt.row_one_colour.end(), kNoOneColour);
+  for (RememberedDrawing& d : rt.remembered) d.held = false;
+}
+
+// One of three buttons, drawn as the toolbar draws them: left out while the screen still shows
+// it (platform/remembered_drawing.h), else drawn in its own bracket and remembered.
+void repeated_drawing(std::mt19937& random) {
+  const auto i = static_cast<std::int32_t>(random() % 3);
+  const std::int32_t x = i * 30 - 4, y = i * 20 + 2, w = 30, h = 20;  // the first one off-screen
+  const std::int32_t fill = random() % 2 ? 0 : 3;
+  const std::string caption = random() % 3 ? "Ab" : "b";
+  if (still_shown(x, y, w, h, fill, caption)) return;
+  begin_drawing_to_remember();
+  lock_screen();
+  draw_line(x, y, x + w - 1, y + h - 1, fill, LineType::filled_box, kSolid, false);
+  draw_text(x + 4, y + 2, caption, std::nullopt);
+  unlock_screen(-1, -1);
+  remember_drawing(x, y, w, h, fill, caption);
 }
 
 // Few colours, so that fills often meet rows that hold them already.
@@ -60,7 +78,7 @@ void random_operation(std::mt19937& random, std::int32_t& locks) {
   const double x1 = coordinate(random, kW), y1 = coordinate(random, kH);
   const double x2 = coordinate(random, kW), y2 = coordinate(random, kH);
   const std::int32_t c = colour(random);
-  switch (random() % 13) {
+  switch (random() % 15) {
     case 0:
       draw_line(x1, y1, x2, y2, c, LineType::line, random() % 3 ? kSolid : 0xF0F0, false);
       break;
@@ -125,6 +143,10 @@ void random_operation(std::mt19937& random, std::int32_t& locks) {
           unlock_screen(static_cast<std::int32_t>(y1), static_cast<std::int32_t>(y2));
         --locks;
       }
+      break;
+    case 12:
+    case 13:
+      if (locks == 0) repeated_drawing(random);
       break;
     default:
       if (random() % 8 == 0) set_text_rows(std::nullopt, random() % 2 ? 8 : 4);
