@@ -29,12 +29,18 @@ std::int32_t draw_button(const Button& button, std::int32_t mx, std::int32_t my,
   const std::int32_t fill = over ? colour::cyan : colour::black;
   const std::int32_t result = over && (mb & kLeftButton) != 0 ? 1 : 0;
 
+  // The box covers all the button draws, so the screen may still show it from the last frame
+  // (the pointer elsewhere, nothing drawn over it): drawing it again would change no pixel.
+  if (still_shown(button.x, button.y, button.w, button.h, fill, button.caption)) return result;
+
   // One bracket per button, so a box is never presented without its caption.
+  begin_drawing_to_remember();
   lock_screen();
   draw_line(button.x, button.y, button.x + button.w - 1, button.y + button.h - 1, fill,
             LineType::filled_box, kSolid, false);
   draw_text(button.x + 8, button.y + 2, button.caption, std::nullopt);
   unlock_screen(-1, -1);
+  remember_drawing(button.x, button.y, button.w, button.h, fill, button.caption);
   return result;
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <span>
+#include <vector>
 
 #include "files/cp1251.h"
 #include "platform/platform.h"
@@ -28,7 +30,8 @@ class ToolbarTest : public ::testing::Test {
 
   // Every pixel of the button is its fill, or 15 where a glyph bit of its caption is set.
   static void expect_button(const Button& b, std::uint8_t fill) {
-    const auto glyphs = glyph_table();
+    // Read without glyph_table(), which would make the buttons' next frame draw them afresh.
+    const std::uint8_t* const glyphs = runtime().text_fonts[2].glyphs;
     for (std::int32_t y = b.y; y < b.y + b.h; ++y)
       for (std::int32_t x = b.x; x < b.x + b.w; ++x) {
         std::uint8_t want = fill;
@@ -99,6 +102,60 @@ TEST_F(ToolbarTest, OverlappingButtonsDrawInOrderAndTheHigherNumberWins) {
   expect_button(bar[1], 3);  // drawn last, over button 1's caption
   EXPECT_EQ(poll_buttons(bar, 2, 10, 10, 1), 1);
   expect_button(bar[1], 0);
+}
+
+// Buttons left undrawn while the screen still shows them: along random frames of the main loop,
+// with the pointer wandering and now and then something drawn anywhere (as the dialog does over
+// the toolbar), every frame ends on the same screen as when each button is drawn every frame.
+TEST_F(ToolbarTest, ButtonsLeftOutWhileShownEndEveryFrameOnTheSameScreen) {
+  const auto frames = [this](unsigned seed, bool draw_every_frame, std::int32_t* left_out) {
+    test::open_test_screen();
+    std::mt19937 random(seed);
+    std::int32_t mx = 10, my = 10, mb = 0;
+    std::vector<std::vector<std::uint8_t>> screens;
+    for (int frame = 0; frame < 300; ++frame) {
+      draw_line(0, 20, 639, 479, 0, LineType::filled_box, kSolid, false);
+      switch (random() % 10) {
+        case 0:
+          draw_line(random() % 200, random() % 40, random() % 200, random() % 40,
+                    static_cast<std::int32_t>(random() % 16), LineType::filled_box, kSolid, false);
+          break;
+        case 1:
+          draw_text(random() % 200, random() % 30, "ab", static_cast<std::int32_t>(random() % 16));
+          break;
+        case 2:
+          mx = static_cast<std::int32_t>(random() % 180) - 10;
+          my = static_cast<std::int32_t>(random() % 30) - 5;
+          break;
+        case 3:
+          mb = static_cast<std::int32_t>(random() % 2);
+          break;
+        default:
+          break;
+      }
+      if (draw_every_frame) {
+        glyph_table();  // makes the runtime forget what it remembered
+      } else if (left_out != nullptr && mx >= 80 &&
+                 still_shown(toolbar_[0].x, toolbar_[0].y, toolbar_[0].w, toolbar_[0].h, 0,
+                             toolbar_[0].caption)) {
+        ++*left_out;
+      }
+      poll_buttons(toolbar_, 2, mx, my, mb);
+      // Only the rows above 40 are ever drawn on; the wipe clears the rest.
+      const auto& pixels = runtime().pixels;
+      screens.emplace_back(pixels.begin(), pixels.begin() + 40 * 640);
+    }
+    return screens;
+  };
+  std::int32_t left_out = 0;
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    const auto drawn = frames(seed, true, nullptr);
+    const auto remembered = frames(seed, false, &left_out);
+    ASSERT_EQ(drawn.size(), remembered.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+      ASSERT_EQ(remembered[i], drawn[i]) << "seed " << seed << ", frame " << i;
+  }
+  EXPECT_GT(left_out, 100) << "button 1 was left out too seldom to show anything";
 }
 
 TEST_F(ToolbarTest, CountZeroDrawsNothing) {
