@@ -2,29 +2,33 @@
 
 #include <algorithm>
 
+#include "platform/clip_rect.h"
 #include "platform/runtime.h"
 
 namespace fp {
 
 namespace {
 
-struct Area {
-  std::int64_t x1, y1, x2, y2;
-};
-
-// The area in screen pixels; empty (x1 > x2) for a size below 1.
-Area area_of(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+// The area in screen pixels; empty for a size below 1.
+ClipRect area_of(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
   return {x, y, std::int64_t{x} + w - 1, std::int64_t{y} + h - 1};
 }
 
-bool same_area(const RememberedDrawing& d, const Area& a) {
-  return d.x1 == a.x1 && d.y1 == a.y1 && d.x2 == a.x2 && d.y2 == a.y2;
+ClipRect area_of(const RememberedDrawing& d) {
+  return {d.x1, d.y1, d.x2, d.y2};
 }
 
-// What a drawing takes from the runtime besides its own arguments; without a view or a logical
-// window, where it lands does not depend on the runtime.
+bool same_area(const ClipRect& a, const ClipRect& b) {
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
+// Without a view or a logical window, where a drawing lands does not depend on the runtime.
 bool plain_state(const Runtime& rt) {
   return rt.screen_open && !rt.view.active && !rt.window.active;
+}
+
+DrawingState drawing_state(const Runtime& rt) {
+  return {rt.current_font, rt.glyph_writes, rt.foreground, rt.background};
 }
 
 }  // namespace
@@ -46,8 +50,9 @@ void note_written(Runtime& rt, std::int64_t x1, std::int64_t y1, std::int64_t x2
       way.y2 = std::max(way.y2, y2);
     }
   }
+  const ClipRect written{x1, y1, x2, y2};
   for (RememberedDrawing& d : rt.remembered) {
-    if (d.held && x1 <= d.x2 && x2 >= d.x1 && y1 <= d.y2 && y2 >= d.y1) d.held = false;
+    if (d.held && !intersect(written, area_of(d)).empty()) d.held = false;
   }
 }
 
@@ -59,10 +64,7 @@ void begin_drawing_to_remember() {
   if (way.depth++ > 0) return;
   way.wrote = false;
   way.plain_state = plain_state(rt);
-  way.font = rt.current_font;
-  way.foreground = rt.foreground;
-  way.background = rt.background;
-  way.glyph_writes = rt.glyph_writes;
+  way.state = drawing_state(rt);
 }
 
 void remember_drawing(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
@@ -72,17 +74,16 @@ void remember_drawing(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
   DrawingUnderWay& way = rt.drawing_under_way;
   if (way.depth <= 0) return;  // no drawing was begun: nothing is known of what it wrote
   --way.depth;
-  const Area area = area_of(x, y, w, h);
+  const ClipRect area = area_of(x, y, w, h);
   // Forgets what was remembered here before: it was just drawn over, or is no longer wanted.
   for (RememberedDrawing& d : rt.remembered) {
-    if (d.held && same_area(d, area)) d.held = false;
+    if (d.held && same_area(area_of(d), area)) d.held = false;
   }
-  const bool inside = !way.wrote || (way.x1 >= area.x1 && way.y1 >= area.y1 && way.x2 <= area.x2 &&
-                                     way.y2 <= area.y2);
-  const bool unchanged = way.plain_state && plain_state(rt) && way.font == rt.current_font &&
-                         way.foreground == rt.foreground && way.background == rt.background &&
-                         way.glyph_writes == rt.glyph_writes;
-  if (!inside || !unchanged || area.x1 > area.x2 || area.y1 > area.y2) return;
+  const ClipRect box{way.x1, way.y1, way.x2, way.y2};
+  const bool inside = !way.wrote || same_area(intersect(box, area), box);
+  const DrawingState state = drawing_state(rt);
+  const bool unchanged = way.plain_state && plain_state(rt) && way.state == state;
+  if (!inside || !unchanged || area.empty()) return;
   auto slot = std::find_if(rt.remembered.begin(), rt.remembered.end(),
                            [](const RememberedDrawing& d) { return !d.held; });
   if (slot == rt.remembered.end()) {
@@ -97,10 +98,7 @@ void remember_drawing(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
   slot->y2 = area.y2;
   slot->key_value = key_value;
   slot->key_text.assign(key_text);
-  slot->font = rt.current_font;
-  slot->foreground = rt.foreground;
-  slot->background = rt.background;
-  slot->glyph_writes = rt.glyph_writes;
+  slot->state = state;
 }
 
 bool still_shown(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
@@ -108,12 +106,10 @@ bool still_shown(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
   Runtime& rt = runtime();
   const FrameLock lock(rt);
   if (!plain_state(rt)) return false;
-  const Area area = area_of(x, y, w, h);
+  const ClipRect area = area_of(x, y, w, h);
   for (const RememberedDrawing& d : rt.remembered) {
-    if (d.held && same_area(d, area)) {
-      return d.key_value == key_value && d.key_text == key_text && d.font == rt.current_font &&
-             d.foreground == rt.foreground && d.background == rt.background &&
-             d.glyph_writes == rt.glyph_writes;
+    if (d.held && same_area(area_of(d), area)) {
+      return d.key_value == key_value && d.key_text == key_text && d.state == drawing_state(rt);
     }
   }
   return false;

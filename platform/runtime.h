@@ -49,8 +49,18 @@ struct WindowState {
   double y2 = 0;
 };
 
+// What a drawing takes from the runtime besides its arguments and where it lands: the text
+// font, how many times its glyphs were handed out for writing, and the colours.
+struct DrawingState {
+  std::int32_t font = 0;
+  std::uint64_t glyph_writes = 0;
+  std::int32_t foreground = 0;
+  std::int32_t background = 0;
+  bool operator==(const DrawingState&) const = default;
+};
+
 // A drawing the program repeats unchanged frame after frame (platform/remembered_drawing.h):
-// its area on the screen, the caller's key for it, and what else it was drawn with.
+// its area on the screen, the caller's key for it, and what it was drawn with.
 struct RememberedDrawing {
   bool held = false;
   std::int64_t x1 = 0;  // the area in screen pixels, inclusive
@@ -59,10 +69,7 @@ struct RememberedDrawing {
   std::int64_t y2 = -1;
   std::int64_t key_value = 0;
   std::string key_text;
-  std::int32_t font = 0;
-  std::int32_t foreground = 0;
-  std::int32_t background = 0;
-  std::uint64_t glyph_writes = 0;
+  DrawingState state;
 };
 
 // The drawing being watched for remembering: everything written since it began, as one box.
@@ -74,10 +81,7 @@ struct DrawingUnderWay {
   std::int64_t x2 = 0;
   std::int64_t y2 = 0;
   bool plain_state = false;  // began with no view or logical window set
-  std::int32_t font = 0;
-  std::int32_t foreground = 0;
-  std::int32_t background = 0;
-  std::uint64_t glyph_writes = 0;
+  DrawingState state;
 };
 
 // An open directory listing (dir_first ... dir_next).
