@@ -53,4 +53,16 @@ class DrawingTest : public ::testing::Test {
   }
 };
 
+// A w x h box at (x, y) with a caption 4 pixels in, drawn in its own bracket and remembered
+// under the fill and the caption, as a toolbar button draws itself.
+inline void draw_and_remember(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                              std::int32_t fill, const std::string& caption) {
+  begin_drawing_to_remember();
+  lock_screen();
+  draw_line(x, y, x + w - 1, y + h - 1, fill, LineType::filled_box, kSolid, false);
+  draw_text(x + 4, y + 2, caption, std::nullopt);
+  unlock_screen(-1, -1);
+  remember_drawing(x, y, w, h, fill, caption);
+}
+
 }  // namespace fp::testing

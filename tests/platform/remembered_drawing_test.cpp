@@ -22,12 +22,7 @@ using RememberedDrawingTest = testing::DrawingTest;
 constexpr std::int32_t kX = 100, kY = 50, kW = 40, kH = 20;
 
 void draw_remembered(std::int32_t fill, const std::string& caption) {
-  begin_drawing_to_remember();
-  lock_screen();
-  draw_line(kX, kY, kX + kW - 1, kY + kH - 1, fill, LineType::filled_box, kSolid, false);
-  draw_text(kX + 4, kY + 2, caption, std::nullopt);
-  unlock_screen(-1, -1);
-  remember_drawing(kX, kY, kW, kH, fill, caption);
+  testing::draw_and_remember(kX, kY, kW, kH, fill, caption);
 }
 
 bool shown(std::int32_t fill = 3, const std::string& caption = "Ab") {
@@ -187,14 +182,7 @@ TEST_F(RememberedDrawingTest, ALeftOutDrawingNeverDiffersFromDrawingIt) {
       const std::int32_t x = 20 + which * 60, y = 30 + which * 7;  // side by side
       const std::int32_t fill = static_cast<std::int32_t>(random() % 2) * 3;
       const std::string caption = random() % 4 ? "Ab" : "AB";
-      const auto draw = [&] {
-        begin_drawing_to_remember();
-        lock_screen();
-        draw_line(x, y, x + 39, y + 19, fill, LineType::filled_box, kSolid, false);
-        draw_text(x + 4, y + 2, caption, std::nullopt);
-        unlock_screen(-1, -1);
-        remember_drawing(x, y, 40, 20, fill, caption);
-      };
+      const auto draw = [&] { testing::draw_and_remember(x, y, 40, 20, fill, caption); };
       switch (random() % 8) {
         case 0:
           draw_line(coordinate(640), coordinate(100), coordinate(640), coordinate(100),

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing_fixture.h"
 #include "platform/platform.h"
 #include "platform/presenter.h"
 #include "platform/runtime.h"
@@ -46,13 +47,8 @@ void repeated_drawing(std::mt19937& random) {
   const std::int32_t x = i * 30 - 4, y = i * 20 + 2, w = 30, h = 20;  // the first one off-screen
   const std::int32_t fill = random() % 2 ? 0 : 3;
   const std::string caption = random() % 3 ? "Ab" : "b";
-  if (still_shown(x, y, w, h, fill, caption)) return;
-  begin_drawing_to_remember();
-  lock_screen();
-  draw_line(x, y, x + w - 1, y + h - 1, fill, LineType::filled_box, kSolid, false);
-  draw_text(x + 4, y + 2, caption, std::nullopt);
-  unlock_screen(-1, -1);
-  remember_drawing(x, y, w, h, fill, caption);
+  if (!still_shown(x, y, w, h, fill, caption))
+    testing::draw_and_remember(x, y, w, h, fill, caption);
 }
 
 // Few colours, so that fills often meet rows that hold them already.
