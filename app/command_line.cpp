@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "platform/backend.h"
-#include "platform/command_words.h"
-#include "platform/printable.h"
+#include "platform/text/command_words.h"
+#include "platform/text/printable.h"
 
 namespace fp {
 namespace {

@@ -13,10 +13,10 @@
 #include "app/command_line.h"
 #include "app/main_loop.h"
 #include "app/picked_name.h"
-#include "platform/host.h"
-#include "platform/input_recorder.h"
-#include "platform/printable.h"
-#include "platform/record_file.h"
+#include "platform/os/host.h"
+#include "platform/input/input_recorder.h"
+#include "platform/text/printable.h"
+#include "platform/input/record_file.h"
 #include "platform/screen.h"
 
 #ifndef FONTPICK_VERSION

@@ -7,7 +7,7 @@
 #include "app/toolbar.h"
 #include "files/cp1251.h"
 #include "files/load_block.h"
-#include "platform/colour.h"
+#include "platform/draw/colour.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
 #include "widgets/file_dialog.h"

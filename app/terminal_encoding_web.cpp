@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/terminal_encoding.h"
-#include "platform/cp1251_table.h"
+#include "platform/text/cp1251_table.h"
 
 namespace fp {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/terminal_encoding.h"
-#include "platform/file_names.h"
+#include "platform/os/file_names.h"
 
 namespace fp {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/colour.h"
+#include "platform/draw/colour.h"
 #include "platform/platform.h"
 #include "widgets/screen_rect.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench_parts.h"
-#include "platform/palette_convert.h"
-#include "platform/presenter.h"
+#include "platform/present/palette_convert.h"
+#include "platform/present/presenter.h"
 #include "platform/runtime.h"
 #include "program_frames.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "bench_parts.h"
-#include "platform/presenter.h"
+#include "platform/present/presenter.h"
 #include "platform/runtime.h"
 #include "platform/backends/sdl/sdl_surface.h"
 #include "program_frames.h"

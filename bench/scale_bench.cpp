@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench_parts.h"
-#include "platform/presenter.h"
+#include "platform/present/presenter.h"
 #include "platform/runtime.h"
 #include "program_frames.h"
 

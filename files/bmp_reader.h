@@ -8,7 +8,7 @@
 #include <span>
 
 #include "files/byte_source.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "platform/types.h"
 
 namespace fp {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp1251_table.h"
-#include "platform/utf8.h"
+#include "platform/text/cp1251_table.h"
+#include "platform/text/utf8.h"
 
 namespace fp {
 

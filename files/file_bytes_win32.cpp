@@ -8,7 +8,7 @@
 #include <climits>
 
 #include "files/file_bytes.h"
-#include "platform/file_names.h"
+#include "platform/os/file_names.h"
 
 namespace fp {
 namespace {

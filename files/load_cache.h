@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "files/file_bytes.h"
-#include "platform/file_tree_version.h"
-#include "platform/image.h"
+#include "platform/os/file_tree_version.h"
+#include "platform/draw/image.h"
 #include "platform/types.h"
 
 namespace fp {

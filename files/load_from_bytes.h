@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "platform/types.h"
 
 namespace fp {

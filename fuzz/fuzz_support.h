@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
-#include "platform/view.h"
+#include "platform/draw/view.h"
 
 namespace fp::fuzz {
 

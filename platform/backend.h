@@ -26,7 +26,7 @@ class Backend {
   virtual void stop() = 0;
   virtual void sleep_ms(std::int32_t ms) = 0;
   virtual double now_seconds() = 0;
-  // A count that moves with every change to the files (platform/file_tree_version.h), where the
+  // A count that moves with every change to the files (platform/os/file_tree_version.h), where the
   // back-end's platform keeps its files itself; nullopt where other processes change them.
   virtual std::optional<std::uint64_t> file_tree_version() { return std::nullopt; }
 };

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "platform/clock.h"
-#include "platform/dir_listing.h"
-#include "platform/draw.h"
-#include "platform/image.h"
-#include "platform/input.h"
-#include "platform/remembered_drawing.h"
+#include "platform/os/dir_listing.h"
+#include "platform/draw/draw.h"
+#include "platform/draw/image.h"
+#include "platform/input/input.h"
+#include "platform/draw/remembered_drawing.h"
 #include "platform/screen.h"
 #include "platform/types.h"
-#include "platform/view.h"
+#include "platform/draw/view.h"

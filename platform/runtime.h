@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/input_recorder.h"
-#include "platform/input_state.h"
-#include "platform/key_queue.h"
-#include "platform/rest_watch.h"
+#include "platform/input/input_recorder.h"
+#include "platform/input/input_state.h"
+#include "platform/input/key_queue.h"
+#include "platform/present/rest_watch.h"
 #include "platform/screen.h"
-#include "platform/text_font.h"
+#include "platform/draw/text_font.h"
 #include "platform/types.h"
 
 namespace fp {
@@ -59,7 +59,7 @@ struct DrawingState {
   bool operator==(const DrawingState&) const = default;
 };
 
-// A drawing the program repeats unchanged frame after frame (platform/remembered_drawing.h):
+// A drawing the program repeats unchanged frame after frame (platform/draw/remembered_drawing.h):
 // its area on the screen, the caller's key for it, and what it was drawn with.
 struct RememberedDrawing {
   bool held = false;
@@ -150,7 +150,7 @@ struct Runtime {
   // The thread that holds those levels, set and cleared while it holds the lock: a drawing
   // operation inside a bracket need not lock again (FrameLock).
   std::atomic<std::thread::id> bracket_owner{};
-  // While the window's presentation thread rests (platform/rest_watch.h).
+  // While the window's presentation thread rests (platform/present/rest_watch.h).
   RestWatch rest;
 
   KeyQueue keys;
@@ -200,7 +200,7 @@ void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last, std::
                        std::int64_t x_last = std::numeric_limits<std::int64_t>::max());
 
 // Pixels x1..x2 of rows y1..y2 were written: remembered drawings over them are forgotten, and a
-// drawing under way for remembering takes them into its box (platform/remembered_drawing.cpp).
+// drawing under way for remembering takes them into its box (platform/draw/remembered_drawing.cpp).
 void note_written(Runtime& rt, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
 
 // Widens the range of rows that may be marked drawn to first..last.

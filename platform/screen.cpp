@@ -5,9 +5,9 @@
 #include <limits>
 #include <mutex>
 
-#include "platform/or_bytes.h"
+#include "platform/draw/or_bytes.h"
 #include "platform/runtime.h"
-#include "platform/view.h"
+#include "platform/draw/view.h"
 
 namespace fp {
 

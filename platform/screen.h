@@ -44,7 +44,7 @@ void set_palette_entries(std::int32_t first, std::span<const Rgb> colours);
 
 // The 8 x 16 glyph table (4096 bytes) inside the text-font block, at offset 5632. Write it
 // before drawing on: drawings remembered before the call count as changed, later writes
-// through an older span go unnoticed (platform/remembered_drawing.h).
+// through an older span go unnoticed (platform/draw/remembered_drawing.h).
 std::span<std::uint8_t, 4096> glyph_table();
 
 }  // namespace fp

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/code_page_437.h"
+#include "platform/text/code_page_437.h"
 #include "tools/code_page_glyphs.h"
 
 namespace fp {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace fp {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "files/cp1251.h"
-#include "platform/colour.h"
+#include "platform/draw/colour.h"
 #include "platform/platform.h"
 #include "widgets/font_preview.h"
 #include "widgets/list_box.h"

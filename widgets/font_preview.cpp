@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "files/load_cache.h"
-#include "platform/colour.h"
+#include "platform/draw/colour.h"
 #include "platform/platform.h"
 #include "widgets/panel.h"
 #include "widgets/program_state.h"

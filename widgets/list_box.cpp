@@ -1,6 +1,6 @@
 #include "widgets/list_box.h"
 
-#include "platform/colour.h"
+#include "platform/draw/colour.h"
 #include "platform/platform.h"
 #include "widgets/panel.h"
 #include "widgets/screen_rect.h"

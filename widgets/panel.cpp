@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/colour.h"
+#include "platform/draw/colour.h"
 #include "platform/platform.h"
 
 namespace fp {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/colour.h"
+#include "platform/draw/colour.h"
 #include "platform/platform.h"
 #include "widgets/panel.h"
 #include "widgets/screen_rect.h"

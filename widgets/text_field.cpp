@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/colour.h"
+#include "platform/draw/colour.h"
 #include "platform/platform.h"
 #include "widgets/panel.h"
 #include "widgets/program_state.h"

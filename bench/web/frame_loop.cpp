@@ -36,7 +36,7 @@
 #include "../program_frames.h"
 #include "platform/backend.h"
 #include "platform/platform.h"
-#include "platform/presenter.h"
+#include "platform/present/presenter.h"
 #include "platform/runtime.h"
 
 namespace fp::bench {

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/presenter.h"
+#include "platform/present/presenter.h"
 #include "platform/runtime.h"
 
 namespace {

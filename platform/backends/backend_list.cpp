@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/printable.h"
+#include "platform/text/printable.h"
 
 namespace fp {
 

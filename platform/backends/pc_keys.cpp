@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/code_page_437.h"
-#include "platform/utf8.h"
+#include "platform/text/code_page_437.h"
+#include "platform/text/utf8.h"
 
 namespace fp {
 namespace {

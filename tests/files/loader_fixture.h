@@ -14,7 +14,7 @@
 #include "files/file_source.h"
 #include "files/load_block.h"
 #include "platform/backend.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 #include "tests/files/bmp_builder.h"

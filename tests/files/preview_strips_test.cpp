@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/load_block.h"
-#include "platform/view.h"
+#include "platform/draw/view.h"
 #include "tests/files/loader_fixture.h"
 
 namespace fp::testing {

@@ -1,4 +1,4 @@
-#include "platform/colour.h"
+#include "platform/draw/colour.h"
 
 #include <gtest/gtest.h>
 

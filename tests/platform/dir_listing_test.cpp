@@ -1,4 +1,4 @@
-#include "platform/dir_listing.h"
+#include "platform/os/dir_listing.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

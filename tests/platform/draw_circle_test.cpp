@@ -3,8 +3,8 @@
 #include <limits>
 #include <numbers>
 
-#include "platform/draw.h"
-#include "platform/view.h"
+#include "platform/draw/draw.h"
+#include "platform/draw/view.h"
 #include "tests/platform/drawing_fixture.h"
 
 namespace fp::testing {

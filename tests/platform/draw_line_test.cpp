@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "platform/draw.h"
+#include "platform/draw/draw.h"
 #include "tests/platform/drawing_fixture.h"
 
 namespace fp::testing {

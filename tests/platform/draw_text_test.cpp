@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <random>
 
-#include "platform/draw.h"
+#include "platform/draw/draw.h"
 #include "platform/screen.h"
 #include "tests/platform/drawing_fixture.h"
 

@@ -1,6 +1,6 @@
 // fill_bytes against memset: every length up to well past its library-call threshold, at every
 // alignment, with the bytes on both sides left alone.
-#include "platform/fill_bytes.h"
+#include "platform/draw/fill_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "platform/clock.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 

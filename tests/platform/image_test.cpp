@@ -4,8 +4,8 @@
 #include <functional>
 #include <limits>
 
-#include "platform/image.h"
-#include "platform/view.h"
+#include "platform/draw/image.h"
+#include "platform/draw/view.h"
 #include "tests/platform/drawing_fixture.h"
 
 namespace fp::testing {

@@ -1,4 +1,4 @@
-#include "platform/input_recorder.h"
+#include "platform/input/input_recorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/input_state.h"
+#include "platform/input/input_state.h"
 
 #include <gtest/gtest.h>
 

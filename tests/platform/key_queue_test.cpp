@@ -1,10 +1,10 @@
-#include "platform/key_queue.h"
+#include "platform/input/key_queue.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "platform/runtime.h"
 
 namespace fp {

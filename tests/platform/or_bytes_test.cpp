@@ -1,6 +1,6 @@
 // The 16-byte steps against a byte at a time: every length past two steps and a tail, at every
 // alignment, with bits that some bytes hold already; the bytes either side stay as they were.
-#include "platform/or_bytes.h"
+#include "platform/draw/or_bytes.h"
 
 #include <gtest/gtest.h>
 

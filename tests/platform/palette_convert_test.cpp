@@ -1,4 +1,4 @@
-#include "platform/palette_convert.h"
+#include "platform/present/palette_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/presenter.h"
+#include "platform/present/presenter.h"
 
 namespace fp {
 namespace {

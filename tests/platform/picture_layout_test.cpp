@@ -1,4 +1,4 @@
-#include "platform/picture_layout.h"
+#include "platform/present/picture_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/presenter.h"
+#include "platform/present/presenter.h"
 
 #include <gtest/gtest.h>
 

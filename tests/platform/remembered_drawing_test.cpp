@@ -1,7 +1,7 @@
 // A remembered drawing may be left out only while the screen still shows it: every operation
 // that writes into its area, and every change to what it was drawn with, must make the runtime
 // forget it, and operations beside it must not.
-#include "platform/remembered_drawing.h"
+#include "platform/draw/remembered_drawing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The program's side of a resting presentation thread: when its look comes, what counts as a
 // change, and what the thread's own look finds.
-#include "platform/rest_watch.h"
+#include "platform/present/rest_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/draw.h"
-#include "platform/input.h"
-#include "platform/presenter.h"
+#include "platform/draw/draw.h"
+#include "platform/input/input.h"
+#include "platform/present/presenter.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 

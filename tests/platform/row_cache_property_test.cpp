@@ -2,7 +2,7 @@
 // remembered as still shown) must not change a single presented pixel: random drawing is
 // presented once as the runtime tracks it and once with everything it knows forgotten before
 // each operation, the plain path where every fill writes, every row is compared and every
-// drawing is drawn. A third run lets the presenter rest whenever it can (platform/rest_watch.h):
+// drawing is drawn. A third run lets the presenter rest whenever it can (platform/present/rest_watch.h):
 // where it is still resting when a step would come, the picture it presented last must be the
 // one that step would have shown.
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 
 #include "drawing_fixture.h"
 #include "platform/platform.h"
-#include "platform/presenter.h"
+#include "platform/present/presenter.h"
 #include "platform/runtime.h"
 
 namespace fp {
@@ -41,7 +41,7 @@ void forget_row_knowledge() {
 }
 
 // One of three buttons, drawn as the toolbar draws them: left out while the screen still shows
-// it (platform/remembered_drawing.h), else drawn in its own bracket and remembered.
+// it (platform/draw/remembered_drawing.h), else drawn in its own bracket and remembered.
 void repeated_drawing(std::mt19937& random) {
   const auto i = static_cast<std::int32_t>(random() % 3);
   const std::int32_t x = i * 30 - 4, y = i * 20 + 2, w = 30, h = 20;  // the first one off-screen

@@ -1,7 +1,7 @@
 // The block comparison against memcmp: every length past two blocks and a tail, at every
 // alignment, with one byte changed at each place in the span (a block's first and last bytes,
 // the tail's) and just outside it, where a change must not count.
-#include "platform/same_bytes.h"
+#include "platform/present/same_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/presenter.h"
+#include "platform/present/presenter.h"
 #include "platform/runtime.h"
 #include "tests/platform/memory_screen.h"
 

@@ -1,4 +1,4 @@
-#include "platform/scaled_rows.h"
+#include "platform/present/scaled_rows.h"
 
 #include <gtest/gtest.h>
 

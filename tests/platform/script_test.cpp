@@ -15,8 +15,8 @@
 #include "platform/backends/headless/headless.h"
 #include "platform/backends/headless/headless_script.h"
 #include "platform/clock.h"
-#include "platform/input.h"
-#include "platform/printable.h"
+#include "platform/input/input.h"
+#include "platform/text/printable.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 

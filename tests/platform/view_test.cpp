@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/view.h"
+#include "platform/draw/view.h"
 #include "tests/platform/drawing_fixture.h"
 
 namespace fp::testing {

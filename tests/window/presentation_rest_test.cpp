@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/clock.h"
-#include "platform/draw.h"
+#include "platform/draw/draw.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/printable.h"
+#include "platform/text/printable.h"
 #include "tools/font_image.h"
 #include "tools/fontpick_make/cell_layout.h"
 #include "tools/fontpick_make/font_glyphs.h"

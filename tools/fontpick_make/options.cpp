@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "platform/command_words.h"
+#include "platform/text/command_words.h"
 #include "tools/font_image.h"
 
 namespace fp::make {

@@ -9,8 +9,8 @@
 #include "platform/backends/headless/headless.h"
 #include "platform/backends/headless/png_writer.h"
 #include "platform/backends/headless/script_file.h"
-#include "platform/input_recorder.h"
-#include "platform/printable.h"
+#include "platform/input/input_recorder.h"
+#include "platform/text/printable.h"
 #include "platform/runtime.h"
 
 namespace fp {

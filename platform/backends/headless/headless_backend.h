@@ -8,7 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/backends/headless/headless_script.h"
-#include "platform/presenter.h"
+#include "platform/present/presenter.h"
 #include "platform/types.h"
 
 namespace fp {

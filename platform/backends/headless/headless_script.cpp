@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "platform/backends/headless/headless.h"
-#include "platform/key_queue.h"
-#include "platform/printable.h"
+#include "platform/input/key_queue.h"
+#include "platform/text/printable.h"
 
 namespace fp {
 namespace {

@@ -1,8 +1,8 @@
 #include <cstring>
 
 #include "platform/backends/headless/png_writer.h"
-#include "platform/picture_layout.h"
-#include "platform/scaled_rows.h"
+#include "platform/present/picture_layout.h"
+#include "platform/present/scaled_rows.h"
 
 namespace fp {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/backends/headless/png_writer.h"
-#include "platform/file_names.h"
+#include "platform/os/file_names.h"
 
 namespace fp {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/backends/headless/script_file.h"
-#include "platform/file_names.h"
+#include "platform/os/file_names.h"
 
 namespace fp {
 

@@ -21,10 +21,10 @@
 #include "platform/backends/sdl/sdl_surface.h"
 #include "platform/backends/sdl/wake_pipe.h"
 #include "platform/backends/sdl/x11_connection.h"
-#include "platform/input_state.h"
-#include "platform/picture_layout.h"
-#include "platform/presenter.h"
-#include "platform/printable.h"
+#include "platform/input/input_state.h"
+#include "platform/present/picture_layout.h"
+#include "platform/present/presenter.h"
+#include "platform/text/printable.h"
 #include "platform/runtime.h"
 
 namespace fp {
@@ -52,7 +52,7 @@ constexpr std::chrono::milliseconds kFrameWait{500};
 constexpr std::chrono::microseconds kShowInputAfter{3500};
 constexpr std::chrono::milliseconds kShortestStepGap{4};
 // After this many steps in a row that found nothing to do, the thread rests
-// (platform/rest_watch.h) until input comes or the program draws a change. Every kRestLook it
+// (platform/present/rest_watch.h) until input comes or the program draws a change. Every kRestLook it
 // looks itself, under the lock and without a step, in case the program drew and then held on
 // without letting go of the lock again; after kLongestRest it steps once, and a quiet step
 // rests again at once.

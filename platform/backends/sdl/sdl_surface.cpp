@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/scaled_rows.h"
+#include "platform/present/scaled_rows.h"
 
 namespace fp {
 namespace {

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/picture_layout.h"
-#include "platform/presenter.h"
+#include "platform/present/picture_layout.h"
+#include "platform/present/presenter.h"
 
 namespace fp {
 

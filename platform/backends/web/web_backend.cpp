@@ -20,8 +20,8 @@
 
 #include "platform/backend.h"
 #include "platform/backends/web/browser_keys.h"
-#include "platform/input_state.h"
-#include "platform/presenter.h"
+#include "platform/input/input_state.h"
+#include "platform/present/presenter.h"
 #include "platform/runtime.h"
 
 extern "C" {

@@ -17,8 +17,8 @@
 
 #include "platform/backend.h"
 #include "platform/backends/win32/win32_input.h"
-#include "platform/picture_layout.h"
-#include "platform/presenter.h"
+#include "platform/present/picture_layout.h"
+#include "platform/present/presenter.h"
 #include "platform/runtime.h"
 
 namespace fp {

@@ -4,7 +4,7 @@
 
 #include "platform/backends/pc_keys.h"
 #include "platform/backends/win32/win32_keymap.h"
-#include "platform/input_state.h"
+#include "platform/input/input_state.h"
 #include "platform/runtime.h"
 
 namespace fp {

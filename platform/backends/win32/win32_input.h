@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/picture_layout.h"
+#include "platform/present/picture_layout.h"
 #include "platform/types.h"
 
 namespace fp {

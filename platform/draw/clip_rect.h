@@ -1,0 +1,94 @@
+// The rectangle drawing may touch: the view's clip rectangle, or the whole screen without a
+// view. Shared by the drawing operations; callers hold the frame lock.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/draw/fill_bytes.h"
+#include "platform/runtime.h"
+
+namespace fp {
+
+struct ClipRect {
+  std::int64_t x1 = 0;
+  std::int64_t y1 = 0;
+  std::int64_t x2 = -1;
+  std::int64_t y2 = -1;
+
+  bool empty() const { return x1 > x2 || y1 > y2; }
+  bool contains(std::int64_t x, std::int64_t y) const {
+    return x >= x1 && x <= x2 && y >= y1 && y <= y2;
+  }
+};
+
+// The whole screen as a clip rectangle (a widget's hit-test rectangle is widgets/ScreenRect).
+inline ClipRect screen_clip(const Runtime& rt) {
+  if (!rt.screen_open) return {};
+  return {0, 0, static_cast<std::int64_t>(rt.width) - 1, static_cast<std::int64_t>(rt.height) - 1};
+}
+
+inline ClipRect clip_rect(const Runtime& rt) {
+  if (!rt.screen_open) return {};
+  if (!rt.view.active) return screen_clip(rt);
+  return {rt.view.x1, rt.view.y1, rt.view.x2, rt.view.y2};
+}
+
+inline ClipRect intersect(const ClipRect& a, const ClipRect& b) {
+  return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
+
+// The pixel at (x, y), which the caller has checked lies on the screen.
+inline std::uint8_t& pixel_at(Runtime& rt, std::int64_t x, std::int64_t y) {
+  return rt.pixels[static_cast<std::size_t>(y * rt.width + x)];
+}
+
+// Fills columns x1..x2 of row y, already clipped to the screen; marks nothing.
+inline void fill_span(Runtime& rt, std::int64_t y, std::int64_t x1, std::int64_t x2,
+                      std::uint8_t colour) {
+  if (x1 > x2) return;
+  fill_bytes(&pixel_at(rt, x1, y), static_cast<std::size_t>(x2 - x1 + 1), colour);
+}
+
+// Fills columns x1..x2 of rows y1..y2, already clipped to the screen, and marks the rows it
+// writes. A row known to hold the colour alone already is neither written nor marked.
+inline void fill_rows(Runtime& rt, std::int64_t y1, std::int64_t y2, std::int64_t x1,
+                      std::int64_t x2, std::uint8_t colour) {
+  if (x1 > x2 || y1 > y2) return;
+  if (static_cast<std::uint64_t>(y2) >= rt.row_changed.size() ||
+      static_cast<std::uint64_t>(y2) >= rt.row_one_colour.size()) {
+    // Row records shorter than the screen (a runtime set up by hand): fill without them.
+    for (std::int64_t y = y1; y <= y2; ++y) fill_span(rt, y, x1, x2, colour);
+    mark_rows_changed(rt, static_cast<std::int32_t>(y1), static_cast<std::int32_t>(y2), x1, x2);
+    return;
+  }
+  const bool whole_row = x1 == 0 && x2 == std::int64_t{rt.width} - 1;
+  const std::int16_t after = whole_row ? std::int16_t{colour} : kNoOneColour;
+  std::uint8_t* const marks = rt.row_changed.data();
+  std::int16_t* const colours = rt.row_one_colour.data();
+  // Four rows' colours at a time while they all hold the colour already (the main loop's
+  // wipe of an already clear work area, 460 rows every frame).
+  std::uint64_t four = 0;
+  for (int i = 0; i < 4; ++i) four = four << 16 | static_cast<std::uint16_t>(colour);
+  std::int64_t written_first = y2 + 1;
+  std::int64_t written_last = y1 - 1;
+  for (std::int64_t y = y1; y <= y2; ++y) {
+    for (std::uint64_t next_four; y + 3 <= y2; y += 4) {
+      std::memcpy(&next_four, colours + y, sizeof next_four);
+      if (next_four != four) break;
+    }
+    if (y > y2) break;
+    const auto row = static_cast<std::size_t>(y);
+    if (colours[row] == colour) continue;
+    fill_span(rt, y, x1, x2, colour);
+    marks[row] = kRowDrawn | kRowMarked;
+    note_drawn(rt, static_cast<std::int32_t>(y), static_cast<std::int32_t>(y));
+    colours[row] = after;
+    written_first = std::min(written_first, y);
+    written_last = y;
+  }
+  note_written(rt, x1, written_first, x2, written_last);
+}
+
+}  // namespace fp

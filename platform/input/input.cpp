@@ -1,0 +1,28 @@
+#include "platform/input/input.h"
+
+#include "platform/runtime.h"
+
+namespace fp {
+
+// Each takes the frame lock briefly (FrameLock: not again inside a bracket): the presentation
+// thread writes the input state and the key queue while it holds it.
+
+MouseState get_mouse() {
+  Runtime& rt = runtime();
+  const FrameLock lock(rt);
+  return rt.input.read();
+}
+
+std::int32_t mouse_pressed() {
+  Runtime& rt = runtime();
+  const FrameLock lock(rt);
+  return rt.input.pressed();
+}
+
+KeyCode read_key() {
+  Runtime& rt = runtime();
+  const FrameLock lock(rt);
+  return rt.keys.pop();
+}
+
+}  // namespace fp
