@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/toolbar.h"
-#include "files/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "files/load_block.h"
 #include "platform/draw/colour.h"
 #include "platform/platform.h"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "files/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "files/load_block.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"

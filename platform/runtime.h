@@ -18,7 +18,7 @@
 #include "platform/input/key_queue.h"
 #include "platform/present/rest_watch.h"
 #include "platform/screen.h"
-#include "platform/draw/text_font.h"
+#include "platform/text/text_font.h"
 #include "platform/types.h"
 
 namespace fp {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/draw/text_font.h"
+#include "platform/text/text_font.h"
 #include "tools/code_page_glyphs.h"
 #include "tools/cp437.h"
 #include "tools/output_file.h"
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
          "Uni2-Terminus14,\n"
          "// 8x16 from FullGreek-VGA16 and Uni2-VGA16. Bit 0 of a row byte is the leftmost "
          "pixel.\n"
-         "#include \"platform/draw/text_font.h\"\n\n"
+         "#include \"platform/text/text_font.h\"\n\n"
          "namespace fp {\n\n"
          "const std::uint8_t kBuiltinGlyphs[kFontBlockSize] = {\n";
   char hex[8];

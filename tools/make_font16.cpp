@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "files/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "tools/code_page_glyphs.h"
 #include "tools/output_file.h"
 #include "tools/psf_font.h"

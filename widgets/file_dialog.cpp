@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "files/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "platform/draw/colour.h"
 #include "platform/platform.h"
 #include "widgets/font_preview.h"

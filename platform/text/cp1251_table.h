@@ -1,5 +1,5 @@
 // The upper half of code page 1251, the program's one byte encoding: shared by the captions'
-// compile-time conversion (files/cp1251.h), the file-name conversion and the font tools.
+// compile-time conversion (platform/text/cp1251.h), the file-name conversion and the font tools.
 #pragma once
 
 namespace fp {

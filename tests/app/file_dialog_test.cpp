@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "files/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
 #include "support.h"

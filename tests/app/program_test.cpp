@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "files/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "files/load_block.h"
 #include "support.h"
 

@@ -22,7 +22,7 @@
 
 #include "platform/platform.h"
 #include "platform/runtime.h"
-#include "platform/draw/text_font.h"
+#include "platform/text/text_font.h"
 #include "platform/types.h"
 #include "widgets/program_state.h"
 

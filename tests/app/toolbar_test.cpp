@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "files/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "platform/platform.h"
 #include "platform/runtime.h"
 #include "support.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/draw/text_font.h"
+#include "platform/text/text_font.h"
 #include "tools/psf_font.h"
 
 namespace fp {

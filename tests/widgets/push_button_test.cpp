@@ -1,6 +1,6 @@
 #include "widgets/push_button.h"
 
-#include "files/cp1251.h"
+#include "platform/text/cp1251.h"
 #include "tests/widgets/widget_fixture.h"
 
 namespace fp::test {
