@@ -23,7 +23,7 @@ inline constexpr char kTopBarGlyph = '^';  // only the glyph's top row is set
 inline constexpr char kBlankGlyph = ' ';   // nothing set; every other glyph is a full block
 
 class WidgetTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     reset_runtime("headless");
     open_screen(kScreenW, kScreenH, 8, 1, true, 0);
