@@ -14,11 +14,14 @@ struct WriteOutcome {
   std::string error;  // failed: why, naming the file
 };
 
-// Writes `bytes` to a fresh temporary file beside `path` and renames it into place, so that
-// nobody ever sees a half-written file under `path` (nor a build a stale one that looks up to
-// date). Without `replace` an existing `path` is left as it is (Kind::exists), decided
-// atomically by a hard link where the file system has them. Only a regular file is replaced:
-// anything else under `path` (a symlink, a device) fails. The temporary file never stays.
+// Writes `bytes` to a file of no name (O_TMPFILE) in the directory of `path` and links it in
+// under `path` once complete, so that nobody ever sees a half-written file under `path` (nor a
+// build a stale one that looks up to date), and a write cut short, even by SIGKILL, leaves
+// nothing. Replacing goes through a hidden name (a leading dot, which the dialog never lists)
+// and a rename; so does everything where the file system has no unnamed files. Without
+// `replace` an existing `path` is left as it is (Kind::exists), decided atomically by the
+// link. Only a regular file is replaced: anything else under `path` (a symlink, a device)
+// fails.
 WriteOutcome write_file_atomically(const std::string& path, std::span<const std::uint8_t> bytes,
                                    bool replace);
 

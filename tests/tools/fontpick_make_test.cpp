@@ -397,7 +397,6 @@ Bytes psf2(int width, int height) {
 
 TEST_F(FontpickMakeTest, RefusalsSayOneLineAndLeaveNothingBehind) {
   test::write_text(dir_ / "notes.txt", "not a font\n");
-  test::write_file(dir_ / "wide.psf", psf2(9, 8));
   test::write_file(dir_ / "tall.psf", psf2(8, 16));
   Bytes cut = psf2(8, 8);
   cut.resize(100);
@@ -413,12 +412,16 @@ TEST_F(FontpickMakeTest, RefusalsSayOneLineAndLeaveNothingBehind) {
       {"no-such.psf", 1, "no-such.psf cannot be opened"},
       {"notes.txt", 1, "notes.txt is not a font"},
       {"cut.psf", 1, "cut.psf is a broken console font"},
-      {"wide.psf", 1, "is 9 pixels wide; a cell holds 8"},
-      {"tall.psf", 1, "capitals are 16 rows tall"},
+      {"tall.psf", 1, "capitals are 16 rows tall; a cell holds 8 (--rows auto keeps"},
       {vga + " -o taken.fnt", 1, "taken.fnt exists"},
       {vga + " --force -o link.fnt", 1, "link.fnt exists and is not a regular file"},
-      {vga + " --force -o .", 1, ". exists and is not a regular file"},
-      {vga + " -o no-dir/x.fnt", 1, "cannot write no-dir/x.fnt"},
+      {vga + " --force -o .", 1, ". exists and is not a regular file: not replaced (-o DIR/"},
+      {vga + " -o no-dir/x.fnt", 1, "cannot write no-dir/x.fnt: no new file can be made in no-dir"},
+      {vga + " --force -o /proc/version", 1, "no new file can be made in /proc"},
+      {vga + " -o no-dir/", 1, "cannot write no-dir/Uni2-VGA8.fnt"},
+      {vga + " --rows", 2, "--rows takes auto or a row 0-511"},
+      {vga + " --rows 512", 2, "--rows takes auto or a row 0-511"},
+      {vga + " --rows -1", 2, "--rows takes"},
       {"", 2, "no font given"},
       {vga + " --bogus", 2, "unknown option '--bogus'"},
       {vga + " notes.txt", 2, "more than one font"},
@@ -446,13 +449,6 @@ TEST_F(FontpickMakeTest, RefusalsSayOneLineAndLeaveNothingBehind) {
   }
   EXPECT_EQ(text_of(dir_ / "taken.fnt"), "mine");
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.fnt"));
-  // xfonts-base's 9 x 15 font is wider than the cell.
-  const std::string wide = package_file("xfonts-base", "/9x15.pcf.gz");
-  if (wide.empty()) GTEST_SKIP() << "xfonts-base is not installed";
-  const Made m = make("'" + wide + "'");
-  EXPECT_EQ(m.status, 1);
-  EXPECT_NE(m.err.find("pixels wide"), std::string::npos) << m.err;
-  EXPECT_EQ(files(), before);
 }
 
 TEST_F(FontpickMakeTest, ForceReplacesThroughARenameWithTheUsualModeAndNoTemporaryFile) {

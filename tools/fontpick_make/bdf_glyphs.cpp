@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <limits>
 #include <optional>
-#include <sstream>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "tools/fontpick_make/hex_digits.h"
 
 namespace fp::make {
 
@@ -15,40 +16,16 @@ namespace {
 
 // Larger boxes than this are no glyphs of a font for 8-pixel cells; keeps every buffer small.
 constexpr int kMaxBox = 512;
+constexpr std::size_t kNoBitmap = std::numeric_limits<std::size_t>::max();
 
+// A glyph as the file gives it: its box, and where its bitmap's rows start in the text. The
+// rows are decoded only when the glyph is asked for, so that what is kept for every glyph is a
+// few bytes (fewer than its text takes), whatever box it declares.
 struct BdfChar {
+  long code = -1;
   int advance = 0;
   int width = 0, height = 0, x_offset = 0, y_offset = 0;
-  std::vector<std::uint8_t> ink;  // width x height
-};
-
-class BdfGlyphs final : public FontGlyphs {
- public:
-  BdfGlyphs(Line line, bool unicode, std::unordered_map<long, BdfChar> chars)
-      : line_(line), unicode_(unicode), chars_(std::move(chars)) {}
-  bool scalable() const override { return false; }
-  std::optional<Line> line() const override { return line_; }
-  void set_pixel_size(int) override {}
-  std::optional<InkGlyph> glyph(char32_t code_point) override {
-    // A font of another registry agrees with Unicode on ASCII, and only there.
-    if (!unicode_ && code_point >= 0x80) return std::nullopt;
-    const auto found = chars_.find(static_cast<long>(code_point));
-    if (found == chars_.end()) return std::nullopt;
-    const BdfChar& c = found->second;
-    InkGlyph g;
-    g.advance = c.advance;
-    g.left = c.x_offset;
-    g.top = c.height + c.y_offset;
-    g.width = c.width;
-    g.height = c.height;
-    g.ink = c.ink;
-    return g;
-  }
-
- private:
-  Line line_;
-  bool unicode_;
-  std::unordered_map<long, BdfChar> chars_;
+  std::size_t bitmap_at = kNoBitmap;  // the first row's line
 };
 
 std::vector<std::string_view> words(std::string_view line) {
@@ -78,39 +55,89 @@ std::string lower_unquoted(std::string_view word) {
   return out;
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The text's lines one by one, without their line ends (LF or CR LF).
+class Lines {
+ public:
+  explicit Lines(std::string_view text, std::size_t at = 0) : text_(text), at_(at) {}
+  bool next(std::string_view& line) {
+    if (at_ >= text_.size()) return false;
+    start_ = at_;
+    std::size_t end = text_.find('\n', at_);
+    if (end == std::string_view::npos) end = text_.size();
+    line = text_.substr(at_, end - at_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    at_ = end + 1;
+    return true;
+  }
+  std::size_t start() const { return start_; }  // where the last line began
+  std::size_t after() const { return at_; }     // where the next line begins
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::size_t start_ = 0;
+};
+
+class BdfGlyphs final : public FontGlyphs {
+ public:
+  BdfGlyphs(std::string_view text, Line line, bool unicode, std::vector<BdfChar> chars)
+      : text_(text), line_(line), unicode_(unicode), chars_(std::move(chars)) {}
+  bool scalable() const override { return false; }
+  std::optional<Line> line() const override { return line_; }
+  void set_pixel_size(int) override {}
+  std::optional<InkGlyph> glyph(char32_t code_point) override {
+    // A font of another registry agrees with Unicode on ASCII, and only there.
+    if (!unicode_ && code_point >= 0x80) return std::nullopt;
+    const auto found = std::lower_bound(chars_.begin(), chars_.end(), static_cast<long>(code_point),
+                                        [](const BdfChar& c, long code) { return c.code < code; });
+    if (found == chars_.end() || found->code != static_cast<long>(code_point)) return std::nullopt;
+    const BdfChar& c = *found;
+    InkGlyph g;
+    g.advance = c.advance;
+    g.left = c.x_offset;
+    g.top = c.height + c.y_offset;
+    g.width = c.width;
+    g.height = c.height;
+    // At most kMaxBox squared for each glyph asked for: bounded by the cells, not the file.
+    g.ink.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 0);
+    if (c.bitmap_at == kNoBitmap) return g;
+    Lines lines(text_, c.bitmap_at);
+    std::string_view row;
+    for (int r = 0; r < g.height && lines.next(row) && !row.starts_with("ENDCHAR"); ++r)
+      for (int col = 0; col < g.width; ++col) {
+        const std::size_t digit = static_cast<std::size_t>(col / 4);
+        const int value = digit < row.size() ? hex_digit(row[digit]) : 0;
+        if (value > 0 && (value >> (3 - col % 4) & 1) != 0)
+          g.ink[static_cast<std::size_t>(r * g.width + col)] = 1;
+      }
+    return g;
+  }
+
+ private:
+  std::string_view text_;
+  Line line_;
+  bool unicode_;
+  std::vector<BdfChar> chars_;  // by code; the first glyph of a code only
+};
 
 }  // namespace
 
 std::unique_ptr<FontGlyphs> bdf_glyphs(std::span<const std::uint8_t> bytes, std::string& error) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  std::vector<std::string_view> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    at = end + 1;
-  }
-  if (lines.empty() || !text.starts_with("STARTFONT")) {
+  if (!text.starts_with("STARTFONT")) {
     error = "not a BDF font";
     return nullptr;
   }
   std::optional<long> font_ascent, font_descent;
   long box_height = 0, box_y_offset = 0;
   std::string registry, encoding;
-  std::unordered_map<long, BdfChar> chars;
-  std::optional<long> code;
+  std::vector<BdfChar> chars;
   BdfChar current;
   bool in_char = false;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const auto w = words(lines[i]);
+  Lines lines(text);
+  std::string_view line;
+  while (lines.next(line)) {
+    const auto w = words(line);
     if (w.empty()) continue;
     const std::string_view key = w[0];
     const auto arg = [&](std::size_t n) -> std::optional<long> {
@@ -131,12 +158,11 @@ std::unique_ptr<FontGlyphs> bdf_glyphs(std::span<const std::uint8_t> bytes, std:
       } else if (key == "STARTCHAR") {
         in_char = true;
         current = BdfChar{};
-        code.reset();
       }
       continue;
     }
     if (key == "ENCODING") {
-      code = arg(1);
+      current.code = arg(1).value_or(-1);
     } else if (key == "DWIDTH" && arg(1)) {
       current.advance = static_cast<int>(std::clamp(*arg(1), -long{kMaxBox}, long{kMaxBox}));
     } else if (key == "BBX") {
@@ -150,30 +176,27 @@ std::unique_ptr<FontGlyphs> bdf_glyphs(std::span<const std::uint8_t> bytes, std:
       current.height = static_cast<int>(*arg(2));
       current.x_offset = static_cast<int>(*arg(3));
       current.y_offset = static_cast<int>(*arg(4));
+      // A box given after the bitmap: the bitmap was read for no box; the glyph stays blank.
+      current.bitmap_at = kNoBitmap;
     } else if (key == "BITMAP") {
-      current.ink.assign(
-          static_cast<std::size_t>(current.width) * static_cast<std::size_t>(current.height), 0);
-      for (int r = 0; r < current.height && i + 1 < lines.size(); ++r) {
-        const std::string_view row = lines[i + 1];
-        if (row.starts_with("ENDCHAR")) break;
-        ++i;
-        for (int c = 0; c < current.width; ++c) {
-          const std::size_t digit = static_cast<std::size_t>(c / 4);
-          const int value = digit < row.size() ? hex_digit(row[digit]) : 0;
-          if (value > 0 && (value >> (3 - c % 4) & 1) != 0)
-            current.ink[static_cast<std::size_t>(r * current.width + c)] = 1;
-        }
-      }
+      current.bitmap_at = lines.after();
+      // The rows are the bitmap's; they are read again, as the glyph's, when it is asked for.
+      Lines rows(text, lines.after());
+      std::string_view row;
+      for (int r = 0; r < current.height && rows.next(row) && !row.starts_with("ENDCHAR"); ++r)
+        lines.next(row);
     } else if (key == "ENDCHAR") {
       in_char = false;
-      // A box given after the bitmap, or no bitmap: the ink always fills the box.
-      const std::size_t area =
-          static_cast<std::size_t>(current.width) * static_cast<std::size_t>(current.height);
-      if (current.ink.size() != area) current.ink.assign(area, 0);
-      // Unencoded glyphs (ENCODING -1) have no code point; the first glyph of a code counts.
-      if (code && *code >= 0) chars.try_emplace(*code, std::move(current));
+      // Unencoded glyphs (ENCODING -1) have no code point.
+      if (current.code >= 0) chars.push_back(current);
     }
   }
+  // The first glyph of a code counts.
+  std::stable_sort(chars.begin(), chars.end(),
+                   [](const BdfChar& a, const BdfChar& b) { return a.code < b.code; });
+  chars.erase(std::unique(chars.begin(), chars.end(),
+                          [](const BdfChar& a, const BdfChar& b) { return a.code == b.code; }),
+              chars.end());
   if (chars.empty()) {
     error = "a BDF font with no glyphs";
     return nullptr;
@@ -181,11 +204,11 @@ std::unique_ptr<FontGlyphs> bdf_glyphs(std::span<const std::uint8_t> bytes, std:
   // Without the properties, the font's box gives the line.
   const long ascent = font_ascent.value_or(box_height + box_y_offset);
   const long descent = font_descent.value_or(-box_y_offset);
-  const Line line{static_cast<int>(std::clamp(ascent, -long{kMaxBox}, long{kMaxBox})),
-                  static_cast<int>(std::clamp(descent, -long{kMaxBox}, long{kMaxBox}))};
+  const Line font_line{static_cast<int>(std::clamp(ascent, -long{kMaxBox}, long{kMaxBox})),
+                       static_cast<int>(std::clamp(descent, -long{kMaxBox}, long{kMaxBox}))};
   const bool unicode =
       registry.starts_with("iso10646") || (registry == "iso8859" && encoding == "1");
-  return std::make_unique<BdfGlyphs>(line, unicode, std::move(chars));
+  return std::make_unique<BdfGlyphs>(text, font_line, unicode, std::move(chars));
 }
 
 }  // namespace fp::make

@@ -11,7 +11,8 @@
 
 namespace fp::make {
 
-// nullptr with `error` set (one phrase) when the bytes are no BDF font we read.
+// nullptr with `error` set (one phrase) when the bytes are no BDF font we read. The glyphs are
+// read from `bytes`, which the caller keeps for as long as they are used.
 std::unique_ptr<FontGlyphs> bdf_glyphs(std::span<const std::uint8_t> bytes, std::string& error);
 
 }  // namespace fp::make

@@ -1,6 +1,7 @@
 #include "tools/fontpick_make/cell_layout.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -46,10 +47,14 @@ Box box(const InkGlyph& g) {
     left = std::min(left, e.left);
     right = std::max(right, e.right + 1);
   }
-  return {left, right - left};
+  const int width = right - left;
+  if (width <= kCell) return {left, width};
+  // A space of advance 9, an '@' of 8 columns in a 9-column cell: the ink decides.
+  if (!e.any()) return {left, kCell};
+  if (e.right - e.left + 1 <= kCell)
+    return {std::clamp(left + (width - kCell) / 2, e.right + 1 - kCell, e.left), kCell};
+  return {e.left, e.right - e.left + 1};
 }
-
-constexpr std::size_t kCapitals = 26;  // the first of kReference
 
 struct Glyphs {
   std::vector<std::optional<InkGlyph>> chars;
@@ -58,17 +63,13 @@ struct Glyphs {
     InkGlyph glyph;
   };
   std::vector<Reference> reference;
-  std::size_t capitals = 0;  // how many of `reference` are capitals
 };
 
 Glyphs load(FontGlyphs& font, std::span<const char32_t> chars) {
   Glyphs out;
   for (const char32_t c : chars) out.chars.push_back(font.glyph(c));
-  for (std::size_t i = 0; i < std::size(kReference); ++i)
-    if (auto g = font.glyph(kReference[i])) {
-      out.reference.push_back({kReference[i], std::move(*g)});
-      if (i < kCapitals) ++out.capitals;
-    }
+  for (const char32_t c : kReference)
+    if (auto g = font.glyph(c)) out.reference.push_back({c, std::move(*g)});
   return out;
 }
 
@@ -95,6 +96,42 @@ std::vector<const InkGlyph*> baseline_glyphs(const Glyphs& g) {
   for (const auto& c : g.chars)
     if (c) out.push_back(&*c);
   return out;
+}
+
+// The top row (y up from the baseline) of the 8 rows holding the most ink of the glyphs; of
+// equal bands the one nearest `fallback`.
+int most_ink_top(const std::vector<std::optional<InkGlyph>>& glyphs, int fallback) {
+  std::vector<std::pair<int, int>> ink;  // (y, pixels on that row), any order
+  int highest = std::numeric_limits<int>::min();
+  int lowest = std::numeric_limits<int>::max();
+  for (const auto& g : glyphs) {
+    if (!g) continue;
+    for (int r = 0; r < g->height; ++r) {
+      int count = 0;
+      for (int c = 0; c < g->width; ++c) count += g->ink_at(c, r) ? 1 : 0;
+      if (count == 0) continue;
+      const int y = g->top - 1 - r;
+      ink.emplace_back(y, count);
+      highest = std::max(highest, y);
+      lowest = std::min(lowest, y);
+    }
+  }
+  if (ink.empty()) return fallback;
+  // Rows indexed from the lowest; the font's glyphs are at most a few hundred rows tall.
+  std::vector<long> per_row(static_cast<std::size_t>(highest - lowest + 1), 0);
+  for (const auto& [y, count] : ink) per_row[static_cast<std::size_t>(y - lowest)] += count;
+  int best = fallback;
+  long best_ink = -1;
+  for (int t = std::max(highest, lowest + kCell - 1); t >= lowest + kCell - 1; --t) {
+    long sum = 0;
+    for (int y = t - kCell + 1; y <= t; ++y)
+      if (y <= highest) sum += per_row[static_cast<std::size_t>(y - lowest)];
+    if (sum > best_ink || (sum == best_ink && std::abs(t - fallback) < std::abs(best - fallback))) {
+      best = t;
+      best_ink = sum;
+    }
+  }
+  return best;
 }
 
 bool fits(const Glyphs& g) {
@@ -127,9 +164,10 @@ int top_row(std::span<const InkGlyph* const> reference, const FontGlyphs& font) 
   return rows->first + (kCell - span) / 2;
 }
 
-CellLayout lay_out(FontGlyphs& font, std::span<const char32_t> chars) {
+CellLayout lay_out(FontGlyphs& font, std::span<const char32_t> chars, RowChoice rows) {
   CellLayout out;
   Glyphs glyphs;
+  bool tall = false;
   if (font.scalable()) {
     bool found = false;
     for (int size = kLargestPixelSize; size >= kSmallestPixelSize && !found; --size) {
@@ -144,52 +182,70 @@ CellLayout lay_out(FontGlyphs& font, std::span<const char32_t> chars) {
     }
   } else {
     glyphs = load(font, chars);
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-      const auto& g = glyphs.chars[i];
-      if (g && box(*g).width > kCell) {
-        out.too_wide = true;
-        out.wide_char = chars[i];
-        out.wide_width = box(*g).width;
+    // The capitals asked for; J and Q reach below the baseline in many fonts, like descenders.
+    std::vector<const InkGlyph*> capitals;
+    for (std::size_t i = 0; i < chars.size(); ++i)
+      if (chars[i] >= U'A' && chars[i] <= U'Z' && chars[i] != U'J' && chars[i] != U'Q' &&
+          glyphs.chars[i])
+        capitals.push_back(&*glyphs.chars[i]);
+    if (const auto span = ink_rows(capitals); span && span->first - span->second + 1 > kCell) {
+      out.capital_rows = span->first - span->second + 1;
+      if (rows.kind == RowChoice::Kind::capitals) {
+        out.too_tall = true;
         return out;
       }
-    }
-    std::vector<const InkGlyph*> capitals;
-    // J and Q reach below the baseline in many fonts, like descenders.
-    for (std::size_t i = 0; i < glyphs.capitals; ++i)
-      if (glyphs.reference[i].code_point != U'J' && glyphs.reference[i].code_point != U'Q')
-        capitals.push_back(&glyphs.reference[i].glyph);
-    if (const auto rows = ink_rows(capitals); rows && rows->first - rows->second + 1 > kCell) {
-      out.too_tall = true;
-      out.capital_rows = rows->first - rows->second + 1;
-      return out;
+      tall = true;
     }
   }
 
-  const int top = top_row(baseline_glyphs(glyphs), font);
+  std::vector<const InkGlyph*> reference = baseline_glyphs(glyphs);
+  if (!font.scalable() && !tall) {
+    // No capital asked for, and the font's are taller than the cell: keeping them whole would
+    // cut what is asked for, which then places itself.
+    bool capital_asked = false;
+    for (std::size_t i = 0; i < chars.size(); ++i)
+      capital_asked = capital_asked || (chars[i] >= U'A' && chars[i] <= U'Z' && glyphs.chars[i]);
+    if (const auto span = ink_rows(reference);
+        !capital_asked && span && span->first - span->second + 1 > kCell) {
+      reference.clear();
+      for (const auto& c : glyphs.chars)
+        if (c) reference.push_back(&*c);
+    }
+  }
+  int top = top_row(reference, font);
+  if (!font.scalable()) {
+    if (rows.kind == RowChoice::Kind::from_row) {
+      const Line line = font.line().value_or(Line{top + 1, 0});
+      top = line.ascent - 1 - rows.row;
+    } else if (rows.kind == RowChoice::Kind::most_ink && tall) {
+      top = most_ink_top(glyphs.chars, top);
+    }
+  }
   for (std::size_t i = 0; i < chars.size(); ++i) {
-    std::array<std::uint8_t, kCell> rows{};
+    std::array<std::uint8_t, kCell> cell{};
     const auto& g = glyphs.chars[i];
     if (!g) {
       out.missing.push_back(chars[i]);
-      out.cells.push_back(rows);
+      out.cells.push_back(cell);
       continue;
     }
     const Box b = box(*g);
     const int dx = (kCell - b.width) / 2 - b.left;  // centred; a spare column goes right
     bool cut = false;
+    bool cut_columns = false;
     for (int r = 0; r < g->height; ++r)
       for (int c = 0; c < g->width; ++c) {
         if (!g->ink_at(c, r)) continue;
         const int x = dx + g->left + c;
         const int y = top - (g->top - 1 - r);
-        if (x < 0 || x >= kCell || y < 0 || y >= kCell) {
-          cut = true;
-          continue;
-        }
-        rows[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(1u << x);
+        if (x < 0 || x >= kCell) cut_columns = true;
+        if (y < 0 || y >= kCell) cut = true;
+        if (x < 0 || x >= kCell || y < 0 || y >= kCell) continue;
+        cell[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(1u << x);
       }
     if (cut) out.cut.push_back(chars[i]);
-    out.cells.push_back(rows);
+    if (cut_columns) out.cut_columns.push_back(chars[i]);
+    out.cells.push_back(cell);
   }
   return out;
 }

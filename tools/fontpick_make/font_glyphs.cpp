@@ -7,13 +7,40 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <span>
+#include <string_view>
 
+#include "tools/fontpick_make/bdf_glyphs.h"
+#include "tools/fontpick_make/hex_glyphs.h"
 #include "tools/fontpick_make/psf_glyphs.h"
 #include "tools/psf_font.h"
 
 namespace fp::make {
 
 namespace {
+
+constexpr const char* kFormats = "PSF, BDF, PCF, Windows FON or FNT, .hex, TrueType, OpenType";
+
+// A reader that reads from the file's bytes, with the bytes it reads from.
+class WithBytes final : public FontGlyphs {
+ public:
+  WithBytes(std::vector<std::uint8_t> bytes,
+            std::unique_ptr<FontGlyphs> (*open)(std::span<const std::uint8_t>, std::string&))
+      : bytes_(std::move(bytes)) {
+    glyphs_ = open(bytes_, error_);
+  }
+  bool opened() const { return glyphs_ != nullptr; }
+  const std::string& error() const { return error_; }
+  bool scalable() const override { return glyphs_->scalable(); }
+  std::optional<Line> line() const override { return glyphs_->line(); }
+  void set_pixel_size(int pixels) override { glyphs_->set_pixel_size(pixels); }
+  std::optional<InkGlyph> glyph(char32_t code_point) override { return glyphs_->glyph(code_point); }
+
+ private:
+  std::vector<std::uint8_t> bytes_;  // never resized: the reader holds views into it
+  std::string error_;
+  std::unique_ptr<FontGlyphs> glyphs_;
+};
 
 class FreeTypeGlyphs final : public FontGlyphs {
  public:
@@ -22,8 +49,9 @@ class FreeTypeGlyphs final : public FontGlyphs {
     if (library_ != nullptr) FT_Done_FreeType(library_);
   }
 
-  // Takes the file's bytes, which the face reads from for as long as it lives.
-  bool open(std::vector<std::uint8_t> bytes, std::string& error) {
+  // Takes the file's bytes, which the face reads from for as long as it lives; gives them back
+  // when FreeType takes no font from them.
+  bool open(std::vector<std::uint8_t>& bytes, std::string& error) {
     bytes_ = std::move(bytes);
     if (FT_Init_FreeType(&library_) != 0) {
       error = "cannot start FreeType";
@@ -33,7 +61,8 @@ class FreeTypeGlyphs final : public FontGlyphs {
         FT_New_Memory_Face(library_, bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0,
                            &face_) != 0) {
       face_ = nullptr;
-      error = "is not a font fontpick-make reads (PSF, BDF, PCF, TrueType, OpenType)";
+      bytes = std::move(bytes_);
+      error = std::string("is not a font fontpick-make reads (") + kFormats + ")";
       return false;
     }
     if (FT_Select_Charmap(face_, FT_ENCODING_UNICODE) != 0) {
@@ -163,9 +192,21 @@ std::unique_ptr<FontGlyphs> open_font(const std::string& path, std::string& erro
     }
     return psf_glyphs(std::move(*font));
   }
+  if (is_hex(bytes)) {
+    auto font = std::make_unique<WithBytes>(std::move(bytes), hex_glyphs);
+    if (!font->opened()) error = "is " + font->error();
+    return font->opened() ? std::move(font) : nullptr;
+  }
+  const bool bdf = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())
+                       .starts_with("STARTFONT");
   auto font = std::make_unique<FreeTypeGlyphs>();
-  if (!font->open(std::move(bytes), error)) return nullptr;
-  return font;
+  if (font->open(bytes, error)) return font;
+  if (!bdf || bytes.empty()) return nullptr;
+  // FreeType's BDF reader is strict (STARTPROPERTIES, SWIDTH); ours takes what it can.
+  auto own = std::make_unique<WithBytes>(std::move(bytes), bdf_glyphs);
+  if (own->opened()) return own;
+  error = "is " + own->error();
+  return nullptr;
 }
 
 }  // namespace fp::make

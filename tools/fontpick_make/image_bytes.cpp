@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <span>
 
+#include "platform/cp1251_table.h"
 #include "tools/font_image.h"
 #include "tools/output_file.h"
 
@@ -11,15 +12,29 @@ namespace fp::make {
 
 namespace {
 
-// The row-0 header holds codes as bytes: only for the run of 64 consecutive codes up to 0xFF.
-bool header_fits(const std::vector<char32_t>& chars) {
-  if (chars.size() != static_cast<std::size_t>(fp::kCellCount) || chars.back() > 0xFF) return false;
-  for (std::size_t i = 1; i < chars.size(); ++i)
-    if (chars[i] != chars[0] + i) return false;
-  return true;
+// The row-0 header names the first and the last code of a run: only for 64 characters whose
+// code-page-1251 codes, the program's, run on one by one.
+std::optional<std::uint8_t> header_first(const std::vector<char32_t>& chars) {
+  if (chars.size() != static_cast<std::size_t>(fp::kCellCount)) return std::nullopt;
+  const auto first = cp1251_code(chars.front());
+  if (!first) return std::nullopt;
+  for (std::size_t i = 1; i < chars.size(); ++i) {
+    const auto code = cp1251_code(chars[i]);
+    if (!code || std::size_t{*code} != *first + i) return std::nullopt;
+  }
+  return first;
 }
 
 }  // namespace
+
+std::optional<std::uint8_t> cp1251_code(char32_t c) {
+  if (c < 0x80) return static_cast<std::uint8_t>(c);
+  if (c >= 0x0410 && c <= 0x044F) return static_cast<std::uint8_t>(c - 0x0410 + 0xC0);
+  for (std::size_t i = 0; i < std::size(fp::kCp1251High); ++i)
+    if (fp::kCp1251High[i] != 0 && fp::kCp1251High[i] == c)
+      return static_cast<std::uint8_t>(0x80 + i);
+  return std::nullopt;
+}
 
 std::string code_name(char32_t c) {
   char text[16];
@@ -31,9 +46,6 @@ std::string code_name(char32_t c) {
 
 std::string layout_refusal(const CellLayout& layout) {
   const std::string cell = std::to_string(fp::kCellSize);
-  if (layout.too_wide)
-    return "the glyph of " + code_name(layout.wide_char) + " is " +
-           std::to_string(layout.wide_width) + " pixels wide; a cell holds " + cell;
   if (layout.too_tall)
     return "its capitals are " + std::to_string(layout.capital_rows) + " rows tall; a cell holds " +
            cell;
@@ -41,13 +53,19 @@ std::string layout_refusal(const CellLayout& layout) {
   return "";
 }
 
+std::string refusal_remedy(const CellLayout& layout) {
+  if (layout.too_tall)
+    return "--rows auto keeps the 8 rows with the most ink, --rows N the 8 from row N down";
+  if (layout.no_size_fits) return "--chars without its widest glyphs may fit";
+  return "";
+}
+
 std::vector<std::uint8_t> image_bytes(const Options& o, const CellLayout& layout) {
   const bool one_bit = o.bmp_bits == 1;
   fp::FontPicture picture;
   // 1- and 4-bit pixels cannot hold the header's bytes: row 0 stays colour 0 there.
-  if ((o.bmp_bits == 0 || o.bmp_bits == 8) && header_fits(o.chars))
-    fp::put_header_row(picture, static_cast<std::uint8_t>(o.chars.front()),
-                       static_cast<std::uint8_t>(o.chars.back()));
+  if (const auto first = header_first(o.chars); first && (o.bmp_bits == 0 || o.bmp_bits == 8))
+    fp::put_header_row(picture, *first, static_cast<std::uint8_t>(*first + fp::kCellCount - 1));
   std::array<std::uint8_t, fp::kCellSize> blank{};
   for (int cell = 0; cell < fp::kCellCount; ++cell) {
     const auto& rows = static_cast<std::size_t>(cell) < layout.cells.size()

@@ -1,6 +1,6 @@
 // fontpick-make: a font image for fontpick from a font file.
-//   fontpick-make FONT [-o OUT] [--bmp 1|4|8] [--first CODE | --chars TEXT] [--colours FG,BG]
-//                 [--force]
+//   fontpick-make FONT [-o OUT] [--bmp 1|4|8] [--first CODE | --chars TEXT] [--rows auto|N]
+//                 [--colours FG,BG] [--force]
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -32,8 +32,9 @@ int make(const Options& o) {
   const std::string out_name = fp::printable(o.out);
   struct stat st {};
   if (lstat(o.out.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    std::fprintf(stderr, "fontpick-make: %s exists and is not a regular file: not replaced\n",
-                 out_name.c_str());
+    std::fprintf(stderr, "fontpick-make: %s exists and is not a regular file: not replaced%s\n",
+                 out_name.c_str(),
+                 S_ISDIR(st.st_mode) ? " (-o DIR/ writes the font's name into DIR)" : "");
     return kCannot;
   }
   if (!o.force && lstat(o.out.c_str(), &st) == 0) {
@@ -46,21 +47,26 @@ int make(const Options& o) {
     std::fprintf(stderr, "fontpick-make: %s %s\n", font_name.c_str(), error.c_str());
     return kCannot;
   }
-  const fp::make::CellLayout layout = fp::make::lay_out(*font, o.chars);
+  const fp::make::CellLayout layout = fp::make::lay_out(*font, o.chars, o.rows);
   const std::string refusal = fp::make::layout_refusal(layout);
   if (!refusal.empty()) {
-    std::fprintf(stderr, "fontpick-make: %s: %s\n", font_name.c_str(), refusal.c_str());
+    const std::string remedy = fp::make::refusal_remedy(layout);
+    std::fprintf(stderr, "fontpick-make: %s: %s%s\n", font_name.c_str(), refusal.c_str(),
+                 remedy.empty() ? "" : (" (" + remedy + ")").c_str());
     return kCannot;
   }
   for (const char32_t c : layout.missing)
     std::fprintf(stderr, "fontpick-make: %s has no glyph for %s; its cell is left blank\n",
                  font_name.c_str(), fp::make::code_name(c).c_str());
-  if (!layout.cut.empty()) {
+  const auto name_cuts = [](const std::vector<char32_t>& cut, const char* where) {
+    if (cut.empty()) return;
     std::string list;
-    for (const char32_t c : layout.cut) list += " " + fp::make::code_name(c);
-    std::fprintf(stderr, "fontpick-make: ink outside the cell's 8 rows is left out of%s\n",
+    for (const char32_t c : cut) list += " " + fp::make::code_name(c);
+    std::fprintf(stderr, "fontpick-make: ink outside the cell's 8 %s is left out of%s\n", where,
                  list.c_str());
-  }
+  };
+  name_cuts(layout.cut, "rows");
+  name_cuts(layout.cut_columns, "columns");
   const std::vector<std::uint8_t> bytes = fp::make::image_bytes(o, layout);
   const fp::WriteOutcome written = fp::write_file_atomically(o.out, bytes, o.force);
   if (written.kind == fp::WriteOutcome::Kind::exists) {

@@ -79,14 +79,14 @@ bool decode_utf8(std::string_view text, std::vector<char32_t>& out) {
   return true;
 }
 
-std::string default_output(const std::string& font, bool bmp) {
+std::string default_output(const std::string& font, bool bmp, const std::string& directory) {
   std::string name =
       font.substr(font.find_last_of('/') == std::string::npos ? 0 : font.find_last_of('/') + 1);
   if (name.ends_with(".gz")) name.resize(name.size() - 3);
   if (const auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0)
     name.resize(dot);
   if (name.empty()) name = "font";
-  return name + (bmp ? ".bmp" : ".fnt");
+  return directory + name + (bmp ? ".bmp" : ".fnt");
 }
 
 Options parse_options(std::span<const std::string_view> args) {
@@ -129,6 +129,15 @@ Options parse_options(std::span<const std::string_view> args) {
           return usage_error("--chars holds " + std::to_string(o.chars.size()) +
                              " characters; a font image holds " + std::to_string(kCellCount));
         chars_given = true;
+      } else if (name == "--rows") {
+        std::uint32_t row = 0;
+        if (take_value() && value == "auto") {
+          o.rows.kind = RowChoice::Kind::most_ink;
+        } else if (!value.empty() && parse_number(value, kLastRow, row)) {
+          o.rows = {RowChoice::Kind::from_row, static_cast<int>(row)};
+        } else {
+          return usage_error("--rows takes auto or a row 0-" + std::to_string(kLastRow));
+        }
       } else if (name == "--colours") {
         std::uint32_t ink = 0;
         std::uint32_t paper = 0;
@@ -159,13 +168,13 @@ Options parse_options(std::span<const std::string_view> args) {
   if (!chars_given)
     for (int c = 0; c < kCellCount; ++c)
       o.chars.push_back(static_cast<char32_t>(first) + static_cast<char32_t>(c));
-  if (o.out.empty()) o.out = default_output(o.font, o.bmp_bits != 0);
+  if (o.out.empty() || o.out.ends_with('/')) o.out = default_output(o.font, o.bmp_bits != 0, o.out);
   return o;
 }
 
 std::string_view usage_line() {
   return "usage: fontpick-make FONT [-o OUT] [--bmp 1|4|8] [--first CODE | --chars TEXT] "
-         "[--colours FG,BG] [--force]";
+         "[--rows auto|N] [--colours FG,BG] [--force]";
 }
 
 std::string help_text() {
@@ -174,16 +183,20 @@ std::string help_text() {
   text += R"(
 
 Make a font image for fontpick from a font: 64 glyphs of 8 x 8 pixels side by side in rows
-1-8 of a 512 x 9 picture, row 0 the header row. FONT is a console font (PSF1 or PSF2, plain
-or gzip), a BDF or PCF bitmap font, or a TrueType or OpenType outline font. Bitmap fonts are
-taken as they are: a glyph wider than 8 pixels is refused, a narrower one is centred in its
-cell. Outline fonts are rendered without anti-aliasing at the largest size at which the
-capitals A-Z and the descenders of g, j, p, q, y fit the 8 rows together and every glyph
-fits 8 columns. A glyph the font lacks is left blank and named on stderr.
+1-8 of a 512 x 9 picture, row 0 the header row (the cells' codes in code page 1251, where
+they have them there). FONT is a console font (PSF1 or PSF2, plain or gzip), a BDF, PCF,
+Windows .fon or .fnt, or GNU Unifont .hex bitmap font, or a TrueType or OpenType outline
+font. Bitmap fonts are taken as they are: a glyph is centred in its cell by its ink, ink
+wider than 8 pixels is cut at both sides, and a font whose capitals are taller than 8 rows
+is refused unless --rows chooses its rows. Outline fonts are rendered without anti-aliasing
+at the largest size at which the capitals A-Z and the descenders of g, j, p, q, y fit the 8
+rows together and every glyph's ink fits 8 columns. A glyph the font lacks is left blank,
+and ink a cell cannot hold left out; both are named on stderr.
 
 Options:
   -o, --output OUT  the file to write (default: FONT's name with .fnt, or .bmp with
-                    --bmp, in the current directory); an existing OUT is left alone
+                    --bmp, in the current directory; OUT ending in / puts that name in
+                    the directory OUT); an existing OUT is left alone
   --force           replace an existing OUT
   --bmp 1|4|8       write a BMP of 1, 4 or 8 bits per pixel instead of a block file; its
                     colour table holds the default palette's entries, so previewing it
@@ -192,6 +205,9 @@ Options:
                     65; default U+0020, so the cells hold U+0020-U+005F)
   --chars TEXT      the cells hold the characters of TEXT (UTF-8, at most 64), the rest
                     blank
+  --rows auto|N     which 8 rows of a bitmap font the cells hold: auto keeps the
+                    capitals whole where they fit, else the 8 rows with the most ink; N the
+                    8 rows from row N of the font's line down (0 its top row)
   --colours FG,BG   the glyphs' ink and background as palette indices (default 15,0); with
                     --bmp 1 the two table entries take these colours of the default palette
   --help            print this text and exit
