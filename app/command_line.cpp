@@ -143,7 +143,7 @@ Options:
   --record FILE    write the window's input to FILE as a headless script that replays it
                    (FONTPICK_VIDEO=headless FONTPICK_SCRIPT=FILE fontpick, in the same DIR)
   --pick           a picker for scripts: the dialog's first confirm prints the name in
-                   its text field on stdout, in the terminal's encoding, and exits 0;
+                   its text field on stdout, as the bytes that open the file, and exits 0;
                    Cancel or Esc, in the dialog or on the main screen, exits 1 silently
   --help           print this text and exit
   --version        print the version and exit

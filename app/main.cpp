@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,7 +103,6 @@ int main(int argc, char** argv) {
   fp::set_display_options({line.scale_auto ? 0 : line.scale, line.fullscreen});
   fp::record_input(record.get());
   std::optional<std::string> picked;
-  if (line.pick) std::setlocale(LC_CTYPE, "");  // the name is printed in the terminal's encoding
   int status = fp::run_program(line.pick ? &picked : nullptr);
   if (record != nullptr) {
     if (std::string why; !record->finish(why)) {

@@ -8,11 +8,10 @@
 namespace fp {
 
 int print_picked_name(std::string_view name, std::FILE* out) {
-  const std::string codeset = terminal_codeset();
-  const auto converted = cp1251_to(name, codeset.c_str());
+  const auto converted = printed_name(name);
   if (!converted) {
     std::fprintf(stderr, "fontpick: the name cannot be shown in the terminal's encoding %s\n",
-                 codeset.c_str());
+                 terminal_codeset().c_str());
     return 1;
   }
   const std::string line = *converted + "\n";

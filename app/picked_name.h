@@ -1,5 +1,5 @@
-// --pick's output: the name the dialog confirmed, from code page 1251 into the terminal's
-// encoding, on stdout.
+// --pick's output: the name the dialog confirmed, as the bytes that open the file it names
+// (terminal_encoding.h), on stdout.
 #pragma once
 
 #include <cstdio>
@@ -8,9 +8,9 @@
 
 namespace fp {
 
-// Writes the name and a newline to `out` in the terminal's encoding (LC_CTYPE must be set from
-// the environment). The exit status: 0, or 1 after one line on stderr when the encoding cannot
-// show the name or the write fails.
+// Writes the name and a newline to `out`, as printed_name gives it. The exit status: 0, or 1
+// after one line on stderr when the console's encoding cannot show the name (Windows) or the
+// write fails.
 int print_picked_name(std::string_view name, std::FILE* out);
 
 }  // namespace fp

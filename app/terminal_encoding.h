@@ -1,6 +1,7 @@
-// The terminal's character set and the conversion of the program's code-page-1251 bytes into
-// it, for what the program prints for a script (--pick). One file per system:
-// terminal_encoding.cpp (iconv), terminal_encoding_win32.cpp (the console's code page).
+// What the program prints for a script (--pick): a name as the bytes that open the same file
+// outside the program. One file per system: terminal_encoding.cpp (POSIX: file names are
+// bytes), terminal_encoding_win32.cpp (the file-name table, then the console's code page),
+// terminal_encoding_web.cpp (UTF-8).
 #pragma once
 
 #include <optional>
@@ -9,13 +10,15 @@
 
 namespace fp {
 
-// The character set the terminal takes: nl_langinfo(CODESET) (LC_CTYPE set from the
-// environment); on Windows the console's output code page as its number.
+// The character set the name is printed in, as messages name it: on Windows the console's
+// output code page as its number, on the web UTF-8; on POSIX systems "bytes", the names' own.
 std::string terminal_codeset();
 
-// The bytes of a code-page-1251 name in the character set `codeset` (an iconv name; on Windows
-// a code page's number). Nothing when the set lacks one of its characters (or 0x98, which code
-// page 1251 leaves undefined): a name changed on its way would name another file.
-std::optional<std::string> cp1251_to(std::string_view name, const char* codeset);
+// The bytes that name the file `name` (the program's bytes, as the listing gave them or as
+// typed) names: on POSIX systems the bytes themselves, whatever the locale, since the file
+// system takes them as they are; elsewhere the name converted as the program converts it to
+// open the file, then into terminal_codeset(). Nothing when that set lacks one of its
+// characters: a name changed on its way would name another file.
+std::optional<std::string> printed_name(std::string_view name);
 
 }  // namespace fp

@@ -12,8 +12,7 @@ std::string terminal_codeset() {
   return "UTF-8";
 }
 
-std::optional<std::string> cp1251_to(std::string_view name, const char* codeset) {
-  if (std::string_view(codeset) != "UTF-8") return std::nullopt;
+std::optional<std::string> printed_name(std::string_view name) {
   std::string out;
   for (const char byte : name) {
     const auto b = static_cast<unsigned char>(byte);

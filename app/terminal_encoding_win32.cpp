@@ -16,10 +16,10 @@ std::string terminal_codeset() {
   return std::to_string(code_page);
 }
 
-// On Windows `codeset` is a code page's number in decimal, as GetConsoleOutputCP gives it.
-std::optional<std::string> cp1251_to(std::string_view name, const char* codeset) {
+std::optional<std::string> printed_name(std::string_view name) {
   if (name.find('\x98') != std::string_view::npos) return std::nullopt;
-  const UINT code_page = static_cast<UINT>(std::strtoul(codeset, nullptr, 10));
+  const UINT code_page = static_cast<UINT>(std::strtoul(terminal_codeset().c_str(), nullptr, 10));
+  // The table the program opened the file with.
   const std::u16string wide = utf16_name(name);
   if (wide.empty()) return std::string();
   const auto* units = reinterpret_cast<const wchar_t*>(wide.data());

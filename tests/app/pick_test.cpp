@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "app/picked_name.h"
-#include "app/terminal_encoding.h"
 #include "support.h"
 
 namespace fp {
@@ -32,11 +32,12 @@ class PickTest : public ::testing::Test {
  protected:
   // The program in the build's demo directory with `env` before it and stdout to `stdout_to`.
   Outcome run(const std::string& script, const std::string& args, const std::string& env = "",
-              const std::string& stdout_to = "out.txt") {
+              const std::string& stdout_to = "out.txt",
+              const std::string& program_dir = FONTPICK_DEMO_DIR) {
     test::write_text(dir_ / "script.txt", script);
     const std::string command = "cd '" + dir_.path().string() + "' && " + env +
                                 " FONTPICK_VIDEO=headless FONTPICK_SCRIPT=script.txt '" +
-                                FONTPICK_BINARY + "' " + args + " '" FONTPICK_DEMO_DIR "' >" +
+                                FONTPICK_BINARY + "' " + args + " '" + program_dir + "' >" +
                                 stdout_to + " 2>err.txt";
     const int status = std::system(command.c_str());
     Outcome r;
@@ -86,19 +87,61 @@ TEST_F(PickTest, WithoutPickAConfirmOnlyClosesTheDialogAndNothingIsPrinted) {
   EXPECT_EQ(r.err, "");
 }
 
-// Typed keys arrive as code-page-1251 bytes: 0xE0 is 'а', 0xC1 'Б'.
-TEST_F(PickTest, TheNameIsPrintedInTheTerminalsEncodingOrNotAtAll) {
-  const std::string script =
-      std::string(kOpenDialog) + "at 200 key e0\nat 210 key c1\n" + "at 220 type .fnt\n" + kConfirm;
-  const Outcome utf8 = run(script, "--pick", "LC_ALL=C.UTF-8");
-  EXPECT_EQ(utf8.status, 0) << utf8.err;
-  EXPECT_EQ(utf8.out, "\xD0\xB0\xD0\x91.fnt\n");
-  // ASCII has no Cyrillic: a name changed on its way would name another file.
-  const Outcome ascii = run(script, "--pick", "LC_ALL=C");
-  EXPECT_EQ(ascii.status, 1);
-  EXPECT_EQ(ascii.out, "");
-  EXPECT_EQ(std::count(ascii.err.begin(), ascii.err.end(), '\n'), 1) << ascii.err;
-  EXPECT_NE(ascii.err.find("encoding"), std::string::npos) << ascii.err;
+// The locales a user may run the picker under, generated for the test into a directory of its
+// own (LOCPATH) from the C library's definitions (Debian's locales package). The ones that
+// cannot be made are left out, and said so.
+std::vector<std::string> locale_settings(const std::filesystem::path& dir, std::string& missing) {
+  std::vector<std::string> settings = {"LC_ALL=C", "LC_ALL=C.UTF-8"};
+  std::filesystem::create_directories(dir);
+  for (const char* charmap : {"UTF-8", "CP1251"}) {
+    const std::string name = std::string("ru_RU.") + charmap;
+    const std::string path = (dir / name).string();
+    const std::string make = "localedef -i ru_RU -f " + std::string(charmap) + " '" + path +
+                             "' >/dev/null 2>&1; LOCPATH='" + dir.string() + "' LC_ALL=" + name +
+                             " locale charmap 2>/dev/null | grep -qx " + charmap;
+    if (std::system(make.c_str()) == 0) {
+      settings.push_back("LOCPATH='" + dir.string() + "' LC_ALL=" + name);
+    } else {
+      missing += " " + name;
+    }
+  }
+  return settings;
+}
+
+// On Linux a name is its bytes: printed as they are, under any locale, they open the file the
+// preview showed, whether the name is stored in UTF-8 or in code page 1251, picked from the
+// list or typed (typed keys arrive as code-page-1251 bytes: 0xE0 is 'а', 0xC1 'Б').
+TEST_F(PickTest, TheNameIsPrintedAsTheBytesThatOpenTheFileWhateverTheLocale) {
+  const std::string utf8 = "\xD1\x88\xD1\x80\xD0\xB8\xD1\x84\xD1\x82.fnt";  // "шрифт.fnt"
+  const std::string cp1251 = "\xF8\xF0\xE8\xF4\xF2.fnt";
+  const test::Bytes sample = test::read_file(FONTPICK_DEMO_DIR "/glyphs-fe.fnt");
+  std::string missing;
+  const std::vector<std::string> settings = locale_settings(dir_ / "locales", missing);
+  const std::string pick_first_row =
+      std::string(kOpenDialog) + "at 200 mouse 100 94 1\nat 210 mouse 300 75\n" + kConfirm;
+  const std::string typed =
+      std::string(kOpenDialog) + "at 200 key e0\nat 210 key c1\nat 220 type .fnt\n" + kConfirm;
+  for (const std::string& name : {utf8, cp1251}) {
+    // The program's directory: font16, the name alone in fonts/, and beside font16, where the
+    // preview opens a listed name.
+    const std::filesystem::path program = dir_ / ("program-" + std::to_string(name.size()));
+    std::filesystem::create_directories(program / "fonts");
+    std::filesystem::copy_file(FONTPICK_DEMO_DIR "/font16", program / "font16");
+    test::write_file(program / "fonts" / name, sample);
+    test::write_file(program / name, sample);
+    for (const std::string& env : settings) {
+      SCOPED_TRACE(env + ", name of " + std::to_string(name.size()) + " bytes");
+      const Outcome picked = run(pick_first_row, "--pick", env, "out.txt", program.string());
+      EXPECT_EQ(picked.status, 0) << picked.err;
+      EXPECT_EQ(picked.err, "");
+      ASSERT_EQ(picked.out, name + "\n");
+      EXPECT_EQ(test::read_file(program / picked.out.substr(0, picked.out.size() - 1)), sample);
+      const Outcome typed_name = run(typed, "--pick", env, "out.txt", program.string());
+      EXPECT_EQ(typed_name.status, 0) << typed_name.err;
+      EXPECT_EQ(typed_name.out, "\xE0\xC1.fnt\n");
+    }
+  }
+  if (!missing.empty()) GTEST_SKIP() << "locales that could not be made (localedef):" << missing;
 }
 
 TEST_F(PickTest, AFailedWriteOfTheNameIsReported) {
@@ -107,24 +150,6 @@ TEST_F(PickTest, AFailedWriteOfTheNameIsReported) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_NE(r.err.find("stdout"), std::string::npos) << r.err;
-}
-
-TEST(PickedName, Cp1251ConvertsOrRefusesWhatTheTargetLacks) {
-  const struct {
-    std::string name;
-    const char* codeset;
-    std::optional<std::string> want;
-  } cases[] = {
-      {"glyphs8.bmp", "ANSI_X3.4-1968", "glyphs8.bmp"},
-      {"\xCE\xF2\xEA", "UTF-8", "\xD0\x9E\xD1\x82\xD0\xBA"},  // "Отк"
-      {"\xB9", "UTF-8", "\xE2\x84\x96"},                      // '№'
-      {"\xCE\xF2\xEA", "KOI8-R", "\xEF\xD4\xCB"},
-      {"\xCE", "ISO-8859-1", std::nullopt},  // no Cyrillic there
-      {"a\x98", "UTF-8", std::nullopt},      // undefined in code page 1251
-      {"", "UTF-8", ""},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(cp1251_to(c.name, c.codeset), c.want) << c.codeset << " " << c.name.size();
 }
 
 }  // namespace
