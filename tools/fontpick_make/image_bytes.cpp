@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <span>
 
-#include "platform/cp1251_table.h"
+#include "platform/text/cp1251_table.h"
 #include "tools/font_image.h"
 #include "tools/output_file.h"
 
