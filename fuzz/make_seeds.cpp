@@ -35,6 +35,80 @@ Picture picture(int w, int h, int bits) {
   return p;
 }
 
+Bytes text(const std::string& t) {
+  return Bytes(t.begin(), t.end());
+}
+
+void put_u32(Bytes& b, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// A PSF2 font of `count` glyphs of 8 x `height`, each row the glyph's number, with a Unicode
+// table mapping glyph g to U+0041 + g.
+Bytes psf2(std::uint32_t count, std::uint32_t height, bool table) {
+  Bytes b = {0x72, 0xB5, 0x4A, 0x86};
+  for (std::uint32_t v : {0u, 32u, table ? 1u : 0u, count, height, height, 8u}) put_u32(b, v);
+  for (std::uint32_t g = 0; g < count; ++g)
+    for (std::uint32_t r = 0; r < height; ++r) b.push_back(static_cast<std::uint8_t>(g * 3 + r));
+  if (table)
+    for (std::uint32_t g = 0; g < count; ++g) {
+      b.push_back(static_cast<std::uint8_t>(0x41 + g % 26));
+      b.push_back(0xFF);
+    }
+  return b;
+}
+
+const std::string kBdfHeader =
+    "STARTFONT 2.1\nFONT x\nSIZE 8 75 75\nFONTBOUNDINGBOX 8 12 0 -2\nSTARTPROPERTIES 4\n"
+    "FONT_ASCENT 10\nFONT_DESCENT 2\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
+    "ENDPROPERTIES\n";
+
+void font_seeds() {
+  seed("fuzz_psf_glyphs", "psf2_table", psf2(26, 8, true));
+  seed("fuzz_psf_glyphs", "psf2_tall", psf2(96, 16, false));
+  {
+    Bytes psf1 = {0x36, 0x04, 0x02, 8};
+    for (int i = 0; i < 256 * 8; ++i) psf1.push_back(static_cast<std::uint8_t>(i * 7));
+    for (int g = 0; g < 256; ++g)
+      psf1.insert(psf1.end(), {static_cast<std::uint8_t>(g), 0, 0xFF, 0xFF});
+    seed("fuzz_psf_glyphs", "psf1_table", psf1);
+  }
+  {
+    Bytes cut = psf2(26, 8, true);
+    cut.resize(cut.size() / 2);
+    seed("fuzz_psf_glyphs", "psf2_cut", cut);
+  }
+  std::string glyphs;
+  for (int c = 0x20; c < 0x60; ++c)
+    glyphs += "STARTCHAR c\nENCODING " + std::to_string(c) + "\nDWIDTH " +
+              std::to_string(6 + c % 5) + " 0\nBBX " + std::to_string(1 + c % 10) + " " +
+              std::to_string(2 + c % 11) + " " + std::to_string(c % 3 - 1) + " " +
+              std::to_string(c % 4 - 2) + "\nBITMAP\nFF\n81\nA5C3\n7E\nENDCHAR\n";
+  seed("fuzz_bdf_glyphs", "font", text(kBdfHeader + "CHARS 64\n" + glyphs + "ENDFONT\n"));
+  seed("fuzz_bdf_glyphs", "no_properties",
+       text("STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 -1\nSTARTCHAR A\nENCODING 65\nBBX 8 8 0 -1\n"
+            "BITMAP\nFF\nENDCHAR\nENDFONT\n"));
+  // Large boxes with no rows: what is kept has to stay bounded by the file, not by the boxes.
+  std::string empty_boxes;
+  for (int c = 0; c < 4000; ++c)
+    empty_boxes += "STARTCHAR e\nENCODING " + std::to_string(c) + "\nBBX 512 512 0 0\n" +
+                   (c % 2 == 0 ? "BITMAP\n" : "") + "ENDCHAR\n";
+  seed("fuzz_bdf_glyphs", "large_empty_boxes", text(kBdfHeader + empty_boxes + "ENDFONT\n"));
+  std::string hex;
+  for (int c = 0x20; c < 0x60; ++c) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%04X:", c);
+    hex += code;
+    const int digits = c % 7 == 0 ? 64 : 32;
+    for (int d = 0; d < digits; ++d) hex += "0123456789ABCDEF"[(c * 5 + d * 3) % 16];
+    hex += "\n";
+  }
+  seed("fuzz_hex_glyphs", "font", text(hex));
+  seed("fuzz_hex_glyphs", "broken_line", text(hex.substr(0, 38) + "0042:12\n"));
+  seed("fuzz_hex_glyphs", "comments_crlf",
+       text("# comment\r\n\r\n10FFFF:" + std::string(32, 'F') + "\r\n"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,5 +200,6 @@ int main(int argc, char** argv) {
                .with_raw_pixels(Bytes{5, 0x12, 0, 0, 0, 3, 0xAB, 0xC0, 0, 2, 1, 0, 9, 0x34, 0, 1})
                .with_width(9)
                .with_height(3)));
+  font_seeds();
   return 0;
 }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/support.h"
@@ -73,7 +75,7 @@ TEST(BdfGlyphs, BrokenFilesAreRefusedOrReadInsideTheirBoxes) {
     const char* what;
     std::string text;
     bool opens;
-    std::vector<std::uint8_t> ink;  // of U+0041, 2 x 2, when it opens
+    std::set<std::pair<int, int>> ink;  // of U+0041 when it opens: (column, row) of its box
   };
   const std::string a = "STARTCHAR A\nENCODING 65\nDWIDTH 8 0\nBBX 2 2 0 0\nBITMAP\n";
   const std::vector<Case> cases = {
@@ -87,14 +89,26 @@ TEST(BdfGlyphs, BrokenFilesAreRefusedOrReadInsideTheirBoxes) {
        font("STARTCHAR A\nENCODING 65\nBBX -2 2 0 0\nBITMAP\nENDCHAR\n"),
        false,
        {}},
-      {"whole rows", font(a + "C0\n40\nENDCHAR\n"), true, {1, 1, 0, 1}},
-      {"rows missing and CR line ends", font(a + "80\r\nENDCHAR\r\n"), true, {1, 0, 0, 0}},
-      {"short and bad hex digits", font(a + "\nZ0\nENDCHAR\n"), true, {0, 0, 0, 0}},
+      {"whole rows", font(a + "C0\n40\nENDCHAR\n"), true, {{0, 0}, {1, 0}, {1, 1}}},
+      {"rows missing and CR line ends", font(a + "80\r\nENDCHAR\r\n"), true, {{0, 0}}},
+      {"short and bad hex digits", font(a + "\nZ0\nENDCHAR\n"), true, {}},
       {"the box after the bitmap",
        font("STARTCHAR A\nENCODING 65\nBITMAP\nC0\nBBX 2 2 0 0\nENDCHAR\n"),
        true,
-       {0, 0, 0, 0}},
-      {"more rows than the box", font(a + "C0\nC0\nC0\nC0\nENDCHAR\n"), true, {1, 1, 1, 1}},
+       {}},
+      {"more rows than the box",
+       font(a + "C0\nC0\nC0\nC0\nENDCHAR\n"),
+       true,
+       {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+      {"digits past the box",
+       font(a + "FF\nFF\nENDCHAR\n"),
+       true,
+       {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+      // Boxes of 512 x 512 with no rows: each glyph takes no more than its text describes.
+      {"a large box without rows",
+       font("STARTCHAR A\nENCODING 65\nBBX 512 512 0 0\nBITMAP\nENDCHAR\n"),
+       true,
+       {}},
       // Cut inside its only glyph: a glyph without its end is no glyph.
       {"a cut file", font(a + "C0\n").substr(0, font(a + "C0\n").find("ENDFONT")), false, {}},
   };
@@ -109,9 +123,15 @@ TEST(BdfGlyphs, BrokenFilesAreRefusedOrReadInsideTheirBoxes) {
       continue;
     }
     const auto g = glyphs->glyph(U'A');
-    if (c.ink.empty()) continue;
     ASSERT_TRUE(g);
-    EXPECT_EQ(g->ink, c.ink);
+    ASSERT_EQ(g->ink.size(),
+              static_cast<std::size_t>(g->width) * static_cast<std::size_t>(g->height));
+    EXPECT_LE(g->ink.size(), 4u);
+    std::set<std::pair<int, int>> ink;
+    for (int r = 0; r < g->height; ++r)
+      for (int col = 0; col < g->width; ++col)
+        if (g->ink_at(col, r)) ink.insert({col, r});
+    EXPECT_EQ(ink, c.ink);
     EXPECT_FALSE(glyphs->glyph(U'B'));
   }
 }

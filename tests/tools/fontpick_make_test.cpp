@@ -1,12 +1,14 @@
 // fontpick-make, the real binary: what it makes is read back with the program's own readers
 // (load_block into the preview's Image, then the preview itself), against the fonts' glyphs.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -17,6 +19,7 @@
 #include "platform/platform.h"
 #include "platform/runtime.h"
 #include "tests/app/support.h"
+#include "tools/fontpick_make/image_bytes.h"
 #include "tools/psf_font.h"
 #include "widgets/font_preview.h"
 
@@ -86,9 +89,10 @@ class FontpickMakeTest : public ::testing::Test {
   void TearDown() override { reset_runtime(); }
 
   // Runs fontpick-make in the scratch directory; `out` is the file it is expected to write.
-  Made make(const std::string& args, const std::string& out = "") {
-    const std::string command = "cd '" + dir_.path().string() + "' && '" FONTPICK_MAKE_BINARY "' " +
-                                args + " >stdout.txt 2>stderr.txt";
+  // `env` goes before the command: NAME=VALUE settings.
+  Made make(const std::string& args, const std::string& out = "", const std::string& env = "") {
+    const std::string command = "cd '" + dir_.path().string() + "' && " + env + " '" +
+                                FONTPICK_MAKE_BINARY "' " + args + " >stdout.txt 2>stderr.txt";
     const int status = std::system(command.c_str());
     Made m;
     m.status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -382,17 +386,28 @@ TEST_F(FontpickMakeTest, AnOutlineFontFitsCapitalsAndDescendersIntoTheCell) {
   }
 }
 
-// A PSF2 font of `width` x 8 pixels, no Unicode table (glyph index = code point), 128 glyphs;
-// glyphs 'A'-'Z' all ink.
-Bytes psf2(int width, int height) {
+// A PSF2 font of `width` x `height` pixels, no Unicode table (glyph index = code point), 128
+// glyphs; row r of glyph g is the number rows(g, r), whose highest of `width` bits is the
+// leftmost pixel.
+Bytes psf2_of(int width, int height, const std::function<std::uint32_t(int, int)>& rows) {
   Bytes b = {0x72, 0xB5, 0x4A, 0x86};
   const int row_bytes = (width + 7) / 8;
   for (std::uint32_t v : {0u, 32u, 0u, 128u, static_cast<std::uint32_t>(row_bytes * height),
                           static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(width)})
     test::put_u32(b, v);
   for (int g = 0; g < 128; ++g)
-    for (int i = 0; i < row_bytes * height; ++i) b.push_back(g >= 'A' && g <= 'Z' ? 0xFF : 0);
+    for (int r = 0; r < height; ++r) {
+      const std::uint32_t bits = rows(g, r) << (row_bytes * 8 - width);
+      for (int i = row_bytes - 1; i >= 0; --i)
+        b.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    }
   return b;
+}
+
+// Glyphs 'A'-'Z' all ink, the rest blank.
+Bytes psf2(int width, int height) {
+  return psf2_of(width, height,
+                 [width](int g, int) { return g >= 'A' && g <= 'Z' ? (1u << width) - 1 : 0u; });
 }
 
 TEST_F(FontpickMakeTest, RefusalsSayOneLineAndLeaveNothingBehind) {
@@ -505,6 +520,249 @@ TEST_F(FontpickMakeTest, TheReadmeCommandsMakeFontImages) {
     }
     const Picture p = load(out);
     EXPECT_FALSE(p.blank('A' - 0x20, 0)) << args;
+  }
+}
+
+// A cell's eight rows, all the same.
+std::array<std::uint8_t, 8> rows_of(std::uint8_t row) {
+  std::array<std::uint8_t, 8> rows{};
+  rows.fill(row);
+  return rows;
+}
+
+// The cuts fontpick-make names: the characters of its "ink outside the cell's 8 WHAT" line, or
+// "" when there is none.
+std::string cut_line(const std::string& err, const std::string& what) {
+  const std::string head = "fontpick-make: ink outside the cell's 8 " + what + " is left out of ";
+  const auto at = err.find(head);
+  if (at == std::string::npos) return "";
+  return err.substr(at + head.size(), err.find('\n', at) - at - head.size());
+}
+
+// A glyph is measured by its ink where the ink fits the cell, whatever its advance; ink wider
+// than the cell is centred, cut at both sides, named, and the rest of the font is written.
+TEST_F(FontpickMakeTest, GlyphsAreMeasuredByTheirInkAndWiderInkIsCutAndNamed) {
+  // 10 columns; the leftmost pixel is bit 9.
+  test::write_file(dir_ / "ten.psf", psf2_of(10, 8, [](int g, int) -> std::uint32_t {
+                     switch (g) {
+                       case 'A':
+                         return 0x3FF;  // all ten columns
+                       case 'B':
+                         return 0x1FE;  // columns 1-8
+                       case 'C':
+                         return 0x3C0;  // columns 0-3
+                       default:
+                         return 0;
+                     }
+                   }));
+  const Made m = make("--chars ' ABCD' ten.psf", "ten.fnt");
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_EQ(lines(m.err), 1u) << m.err;
+  EXPECT_EQ(cut_line(m.err, "columns"), "U+0041 'A'") << m.err;
+  const Picture p = load("ten.fnt");
+  EXPECT_TRUE(p.blank(0, 0));               // a space of advance 10
+  EXPECT_EQ(p.cell(1, 15), rows_of(0xFF));  // columns 1-8 of ten
+  EXPECT_EQ(p.cell(2, 15), rows_of(0xFF));  // the eight columns that hold the ink
+  EXPECT_EQ(p.cell(3, 15), rows_of(0x0F));  // nearest the middle that still holds it
+  EXPECT_TRUE(p.blank(4, 0));
+  for (int cell = 5; cell < 64; ++cell) EXPECT_TRUE(p.blank(cell, 0)) << cell;
+}
+
+// Capitals of 11 rows (2-4 one pixel, 5-12 full) in a 16-row console font: refused, saying what
+// works; --rows auto keeps the 8 rows with the most ink, --rows N the 8 from row N; glyphs asked
+// for without capitals are placed by their own ink.
+TEST_F(FontpickMakeTest, TallCapitalsAreRefusedSayingWhatWorksAndRowsChoosesTheEight) {
+  test::write_file(dir_ / "tall.psf", psf2_of(8, 16, [](int g, int r) -> std::uint32_t {
+                     if (g >= 'A' && g <= 'Z') return r >= 5 && r <= 12 ? 0xFF : r >= 2 && r <= 4;
+                     return g == 'a' && r == 14 ? 0x80 : 0;
+                   }));
+  Made m = make("tall.psf");
+  EXPECT_EQ(m.status, 1);
+  EXPECT_EQ(m.err,
+            "fontpick-make: tall.psf: its capitals are 11 rows tall; a cell holds 8 (--rows auto "
+            "keeps the 8 rows with the most ink, --rows N the 8 from row N down)\n");
+  EXPECT_EQ(files(), (std::set<std::string>{"tall.psf"}));
+
+  std::string capitals;
+  for (char c = 'A'; c <= 'Z'; ++c)
+    capitals += (c == 'A' ? "" : " ") + fp::make::code_name(static_cast<char32_t>(c));
+  const struct {
+    const char* rows;
+    std::array<std::uint8_t, 8> cell;  // of 'A'
+  } cases[] = {
+      {"auto", rows_of(0xFF)},
+      {"2", {0x80, 0x80, 0x80, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"0", {0, 0, 0x80, 0x80, 0x80, 0xFF, 0xFF, 0xFF}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    m = make(std::string("--force --rows ") + c.rows + " tall.psf", "tall.fnt");
+    ASSERT_EQ(m.status, 0) << m.err;
+    EXPECT_EQ(lines(m.err), 1u) << m.err;
+    EXPECT_EQ(cut_line(m.err, "rows"), capitals);
+    const Picture p = load("tall.fnt");
+    for (int cell = 'A' - 0x20; cell <= 'Z' - 0x20; ++cell) EXPECT_EQ(p.cell(cell, 15), c.cell);
+  }
+
+  // No capital asked for: the rule is not theirs, and the lowercase 'a' centres itself.
+  m = make("--force --chars abc tall.psf", "tall.fnt");
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_EQ(m.err, "");
+  EXPECT_EQ(load("tall.fnt").cell(0, 15), (std::array<std::uint8_t, 8>{0, 0, 0, 1, 0, 0, 0, 0}));
+}
+
+// The .hex form: 8- and 16-pixel glyphs on a baseline two rows above their bottom; a 16-pixel
+// glyph whose ink fits 8 columns is whole, a wider one cut at both sides and named.
+TEST_F(FontpickMakeTest, HexFontsAreReadAndTheirWideGlyphsCut) {
+  const auto glyph = [](const char* code, const std::string& ink, std::size_t width) {
+    std::string rows;
+    for (int r = 0; r < 16; ++r) rows += r >= 6 && r <= 13 ? ink : std::string(width / 4, '0');
+    return std::string(code) + ":" + rows + "\n";
+  };
+  test::write_text(dir_ / "font.hex", glyph("0020", "00", 8) + glyph("0041", "F0", 8) +
+                                          glyph("0042", "0FF0", 16) + glyph("0043", "FFFF", 16));
+  Made m = make("--chars ' ABC' font.hex", "font.fnt");
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_EQ(lines(m.err), 1u) << m.err;
+  EXPECT_EQ(cut_line(m.err, "columns"), "U+0043 'C'");
+  Picture p = load("font.fnt");
+  EXPECT_TRUE(p.blank(0, 0));
+  EXPECT_EQ(p.cell(1, 15), rows_of(0x0F));  // four columns where its 8-pixel advance has them
+  EXPECT_EQ(p.cell(2, 15), rows_of(0xFF));
+  EXPECT_EQ(p.cell(3, 15), rows_of(0xFF));
+
+  test::write_text(dir_ / "broken.hex", glyph("0041", "F0", 8) + "0042:12\n");
+  m = make("broken.hex");
+  EXPECT_EQ(m.status, 1);
+  EXPECT_EQ(m.err, "fontpick-make: broken.hex is a .hex font whose glyph line 2 is broken\n");
+
+  const std::string unifont = package_file("unifont", "/unifont.hex");
+  if (unifont.empty()) GTEST_SKIP() << "unifont is not installed";
+  m = make("'" + unifont + "'");
+  EXPECT_EQ(m.status, 1);
+  EXPECT_NE(m.err.find("--rows auto"), std::string::npos) << m.err;
+  m = make("--rows auto '" + unifont + "'", "unifont.fnt");
+  ASSERT_EQ(m.status, 0) << m.err;
+  p = load("unifont.fnt");
+  EXPECT_TRUE(p.blank(0, 0));
+  for (char c = 'A'; c <= 'Z'; ++c) EXPECT_FALSE(p.blank(c - 0x20, 0)) << c;
+}
+
+// Row 0 names each cell by its code in code page 1251, the program's: U+0410-U+044F are
+// 0xC0-0xFF there, while U+00C0-U+00FF have no codes at all.
+TEST_F(FontpickMakeTest, TheHeaderRowNamesTheCodePage1251Codes) {
+  std::string cyrillic;
+  for (char32_t c = 0x0410; c <= 0x044F; ++c) {
+    cyrillic += static_cast<char>(0xC0 | c >> 6);
+    cyrillic += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  const struct {
+    std::string args;
+    int first;  // -1: no header
+  } cases[] = {
+      {"", 0x20},
+      {"--first 0x40", 0x40},
+      {"--first U+0410", 0xC0},
+      {"--chars '" + cyrillic + "'", 0xC0},
+      {"--first 0xC0", -1},
+      {"--first U+0411", -1},  // runs past the code page's last code
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    ASSERT_EQ(make(c.args + " --force -o h.fnt '" + kVga8 + "'").status, 0);
+    const Picture p = load("h.fnt");
+    for (int x = 0; x < 512; ++x) {
+      int want = 0;
+      if (c.first >= 0 && x == 1) want = c.first;
+      if (c.first >= 0 && x == 2) want = c.first + 63;
+      if (c.first >= 0 && x >= 3 && x < 67) want = 8;
+      ASSERT_EQ(p.at(x, 0), want) << x;
+    }
+  }
+}
+
+// A BDF that FreeType's strict reader refuses (no STARTPROPERTIES, no SWIDTH) is read by our
+// own; an '@' of 8 columns in an advance of 9 is whole; a BDF neither reads says why.
+TEST_F(FontpickMakeTest, ABdfWithoutPropertiesIsReadByOurOwnReader) {
+  test::write_text(dir_ / "bare.bdf",
+                   "STARTFONT 2.1\nFONT bare\nSIZE 8 75 75\nFONTBOUNDINGBOX 9 8 0 -1\nCHARS 2\n"
+                   "STARTCHAR space\nENCODING 32\nDWIDTH 9 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n"
+                   "STARTCHAR at\nENCODING 64\nDWIDTH 9 0\nBBX 8 7 1 0\nBITMAP\n"
+                   "FF\n80\nC0\nE0\nF0\nF8\nFC\nENDCHAR\nENDFONT\n");
+  Made m = make("--chars ' @' bare.bdf", "bare.fnt");
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_EQ(m.err, "");
+  const Picture p = load("bare.fnt");
+  EXPECT_TRUE(p.blank(0, 0));
+  EXPECT_EQ(p.cell(1, 15),
+            (std::array<std::uint8_t, 8>{0xFF, 0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0}));
+  test::write_text(dir_ / "empty.bdf", "STARTFONT 2.1\nENDFONT\n");
+  m = make("empty.bdf");
+  EXPECT_EQ(m.status, 1);
+  EXPECT_EQ(m.err, "fontpick-make: empty.bdf is a BDF font with no glyphs\n");
+}
+
+TEST_F(FontpickMakeTest, AnOutputEndingInASlashIsTheFontsNameInThatDirectory) {
+  fs::create_directories(dir_ / "sub");
+  const Bytes sample = test::read_file(FONTPICK_DEMO_DIR "/fonts/glyphs-fe.fnt");
+  Made m = make("-o sub/ '" + kVga8 + "'");
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_EQ(test::read_file(dir_ / "sub" / "Uni2-VGA8.fnt"), sample);
+  m = make("--bmp 8 -o sub/ '" + kVga8 + "'");
+  ASSERT_EQ(m.status, 0) << m.err;
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "sub" / "Uni2-VGA8.bmp"));
+  m = make("-o sub/ '" + kVga8 + "'");
+  EXPECT_EQ(m.status, 1);
+  EXPECT_NE(m.err.find("sub/Uni2-VGA8.fnt exists"), std::string::npos) << m.err;
+}
+
+// A write killed halfway leaves nothing the dialog lists: the file has no name until it is
+// complete, or, where the file system has no unnamed files, a hidden one.
+TEST_F(FontpickMakeTest, AWriteKilledHalfwayLeavesNothingTheDialogLists) {
+  const std::string preload = std::string("LD_PRELOAD='") + FONTPICK_CUT_WRITE_SHIM +
+                              "' ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ";
+  const std::string vga = "'" + kVga8 + "'";
+  const auto listed = [&] {
+    test::ChangeDir here(dir_.path());
+    std::set<std::string> names;
+    for (std::string n = dir_first("*", 33); !n.empty(); n = dir_next()) names.insert(n);
+    return names;
+  };
+  const struct {
+    const char* env;
+    bool existing;  // an older image is there, and --force replaces it
+    bool hidden_left;
+  } cases[] = {
+      {"FP_SHIM_KILL=1", false, false},
+      {"FP_SHIM_KILL=1", true, false},
+      {"FP_SHIM_KILL=1 FP_SHIM_NO_TMPFILE=1", false, true},
+      {"FP_SHIM_KILL=1 FP_SHIM_NO_TMPFILE=1", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.env) + (c.existing ? ", replacing" : ""));
+    for (const auto& e : fs::directory_iterator(dir_.path())) fs::remove_all(e.path());
+    if (c.existing) test::write_text(dir_ / "Uni2-VGA8.fnt", "old");
+    const std::set<std::string> before = files();
+    const Made m = make("--force " + vga, "", preload + c.env);
+    EXPECT_EQ(m.status, 128 + SIGKILL) << "not killed: " << m.err;
+    if (c.existing) {
+      EXPECT_EQ(text_of(dir_ / "Uni2-VGA8.fnt"), "old");
+    }
+    std::set<std::string> left = files();
+    for (const auto& name : before) left.erase(name);
+    EXPECT_EQ(left.size(), c.hidden_left ? 1u : 0u);
+    for (const auto& name : left) EXPECT_EQ(name[0], '.') << name;
+    EXPECT_EQ(listed(), before);
+  }
+  // Without unnamed files and without the kill, the writes go through their hidden names.
+  const Bytes sample = test::read_file(FONTPICK_DEMO_DIR "/fonts/glyphs-fe.fnt");
+  for (const bool existing : {false, true}) {
+    for (const auto& e : fs::directory_iterator(dir_.path())) fs::remove_all(e.path());
+    if (existing) test::write_text(dir_ / "Uni2-VGA8.fnt", "old");
+    const Made m = make("--force " + vga, "Uni2-VGA8.fnt", preload + "FP_SHIM_NO_TMPFILE=1");
+    EXPECT_EQ(m.status, 0) << m.err;
+    EXPECT_EQ(m.file, sample);
+    EXPECT_EQ(files(), (std::set<std::string>{"Uni2-VGA8.fnt"}));
   }
 }
 

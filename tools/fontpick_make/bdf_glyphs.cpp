@@ -96,20 +96,31 @@ class BdfGlyphs final : public FontGlyphs {
     g.advance = c.advance;
     g.left = c.x_offset;
     g.top = c.height + c.y_offset;
-    g.width = c.width;
-    g.height = c.height;
-    // At most kMaxBox squared for each glyph asked for: bounded by the cells, not the file.
+    // Only the rows and columns the bitmap's text holds: the box's others are blank, and left
+    // out, so that what a glyph takes is bounded by its text, not by the box it declares.
+    std::vector<std::string_view> rows;
+    std::size_t digits = 0;
+    if (c.bitmap_at != kNoBitmap) {
+      Lines lines(text_, c.bitmap_at);
+      std::string_view row;
+      while (static_cast<int>(rows.size()) < c.height && lines.next(row) &&
+             !row.starts_with("ENDCHAR")) {
+        rows.push_back(row);
+        digits = std::max(digits, row.size());
+      }
+    }
+    g.width = static_cast<int>(std::min(static_cast<std::size_t>(c.width), 4 * digits));
+    g.height = g.width > 0 ? static_cast<int>(rows.size()) : 0;
     g.ink.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 0);
-    if (c.bitmap_at == kNoBitmap) return g;
-    Lines lines(text_, c.bitmap_at);
-    std::string_view row;
-    for (int r = 0; r < g.height && lines.next(row) && !row.starts_with("ENDCHAR"); ++r)
+    for (int r = 0; r < g.height; ++r) {
+      const std::string_view row = rows[static_cast<std::size_t>(r)];
       for (int col = 0; col < g.width; ++col) {
         const std::size_t digit = static_cast<std::size_t>(col / 4);
         const int value = digit < row.size() ? hex_digit(row[digit]) : 0;
         if (value > 0 && (value >> (3 - col % 4) & 1) != 0)
           g.ink[static_cast<std::size_t>(r * g.width + col)] = 1;
       }
+    }
     return g;
   }
 

@@ -1,0 +1,17 @@
+// A .hex font's text -> our .hex reader -> the cells fontpick-make lays out of it.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "fuzz/font_glyphs_check.h"
+#include "tools/fontpick_make/hex_glyphs.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
+  std::string error;
+  const auto font = fp::make::hex_glyphs(bytes, error);
+  fp::fuzz::check_font("a refusal says why", font != nullptr || !error.empty());
+  if (font) fp::fuzz::lay_out_every_way(*font, bytes);
+  return 0;
+}
