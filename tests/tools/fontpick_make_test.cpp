@@ -483,8 +483,9 @@ TEST_F(FontpickMakeTest, HelpNamesEveryOptionAndVersionTheRelease) {
   const Made help = make("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* word : {"--output", "-o", "--force", "--bmp", "--first", "--chars", "--colours",
-                           "--help", "--version", "PSF", "BDF", "PCF", "TrueType"})
+  for (const char* word :
+       {"--output", "-o", "--force", "--bmp", "--first", "--chars", "--rows", "--colours", "--help",
+        "--version", "PSF", "BDF", "PCF", ".fon", ".fnt", ".hex", "TrueType"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   const Made version = make("--version");
   EXPECT_EQ(version.status, 0);
@@ -714,6 +715,61 @@ TEST_F(FontpickMakeTest, AnOutputEndingInASlashIsTheFontsNameInThatDirectory) {
   m = make("-o sub/ '" + kVga8 + "'");
   EXPECT_EQ(m.status, 1);
   EXPECT_NE(m.err.find("sub/Uni2-VGA8.fnt exists"), std::string::npos) << m.err;
+}
+
+// Debian's bitmap fonts that used to be refused whole: each writes an image now, with its cuts
+// named, or is refused in one line that names --rows, with which it writes.
+TEST_F(FontpickMakeTest, DebianBitmapFontsWriteWithTheirCutsNamed) {
+  const struct {
+    const char* package;
+    const char* suffix;
+    const char* args;
+    bool refused;     // without --rows: capitals too tall
+    const char* cut;  // a character that must not be cut ("" none)
+  } cases[] = {
+      // A space of advance 9 without ink, capitals of 10 rows.
+      {"xfonts-base", "/9x15.pcf.gz", "", true, ""},
+      // Capitals of 9 rows, none asked for.
+      {"xfonts-base", "/7x13.pcf.gz", "--chars acemnorsuvwxz", false, ""},
+      // Three glyphs wider than the cell.
+      {"xfonts-100dpi", "/100dpi/helvB08.pcf.gz", "", false, "'A'"},
+      // An '@' of 8 columns in an advance of 9.
+      {"fonts-wine", "/smalle.fon", "", false, "'@'"},
+      // An 8 x 16 console font.
+      {"console-setup-linux", "/Uni2-VGA16.psf.gz", "", true, ""},
+  };
+  int found = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.suffix);
+    const std::string font = package_file(c.package, c.suffix);
+    if (font.empty()) continue;
+    ++found;
+    const std::string args = std::string(c.args) + " --force -o out.fnt '" + font + "'";
+    Made m = make(args, "out.fnt");
+    if (c.refused) {
+      EXPECT_EQ(m.status, 1);
+      EXPECT_EQ(lines(m.err), 1u) << m.err;
+      EXPECT_NE(m.err.find("capitals are"), std::string::npos) << m.err;
+      EXPECT_NE(m.err.find("--rows auto"), std::string::npos) << m.err;
+      m = make("--rows auto " + args, "out.fnt");
+    }
+    ASSERT_EQ(m.status, 0) << m.err;
+    EXPECT_LE(lines(m.err), 2u) << m.err;  // one line of rows cut, one of columns
+    if (*c.cut != 0) {
+      EXPECT_EQ(m.err.find(c.cut), std::string::npos) << m.err;
+    }
+    // Every letter asked for has ink: the --chars given, else the capitals of U+0020-U+005F,
+    // whose space stays blank.
+    const Picture p = load("out.fnt");
+    const std::string asked = *c.args != 0 ? std::string(c.args).substr(8) : "";
+    for (std::size_t i = 0; i < asked.size(); ++i) EXPECT_FALSE(p.blank(static_cast<int>(i), 0));
+    if (asked.empty()) {
+      EXPECT_TRUE(p.blank(0, 0));
+      for (char l = 'A'; l <= 'Z'; ++l) EXPECT_FALSE(p.blank(l - 0x20, 0)) << l;
+    }
+  }
+  if (found < static_cast<int>(std::size(cases)))
+    GTEST_SKIP() << "some of xfonts-base, xfonts-100dpi, fonts-wine are not installed";
 }
 
 // A write killed halfway leaves nothing the dialog lists: the file has no name until it is
