@@ -970,7 +970,9 @@ async function fontCases(browser, server) {
   try {
     nativeImage(tallBdf, 'tall.fnt');
   } catch (error) {
-    tallMessage = String(error.stderr).trim().replace(/^fontpick-make: [^:]*: /, '');
+    // The page has no options: fontpick-make's remedy in parentheses (--rows) is its own.
+    tallMessage = String(error.stderr).trim().replace(/^fontpick-make: [^:]*: /, '')
+                      .replace(/ \(--rows [^)]*\)$/, '');
   }
   const refusals = await refusedList(page);
   const wantRefused = [`x9x15.bdf: refused, ${tallMessage}`,
