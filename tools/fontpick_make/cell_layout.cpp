@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace fp::make {
@@ -99,35 +100,29 @@ std::vector<const InkGlyph*> baseline_glyphs(const Glyphs& g) {
 }
 
 // The top row (y up from the baseline) of the 8 rows holding the most ink of the glyphs; of
-// equal bands the one nearest `fallback`.
+// equal bands the one nearest `fallback`. A band whose top row has no ink is never better than
+// the one below it, so only inked rows are tried: what is kept grows with the ink, not with
+// where a font puts it.
 int most_ink_top(const std::vector<std::optional<InkGlyph>>& glyphs, int fallback) {
-  std::vector<std::pair<int, int>> ink;  // (y, pixels on that row), any order
-  int highest = std::numeric_limits<int>::min();
-  int lowest = std::numeric_limits<int>::max();
+  std::map<int, long> per_row;  // y -> pixels of ink on that row
   for (const auto& g : glyphs) {
     if (!g) continue;
     for (int r = 0; r < g->height; ++r) {
       int count = 0;
       for (int c = 0; c < g->width; ++c) count += g->ink_at(c, r) ? 1 : 0;
-      if (count == 0) continue;
-      const int y = g->top - 1 - r;
-      ink.emplace_back(y, count);
-      highest = std::max(highest, y);
-      lowest = std::min(lowest, y);
+      if (count > 0) per_row[g->top - 1 - r] += count;
     }
   }
-  if (ink.empty()) return fallback;
-  // Rows indexed from the lowest; the font's glyphs are at most a few hundred rows tall.
-  std::vector<long> per_row(static_cast<std::size_t>(highest - lowest + 1), 0);
-  for (const auto& [y, count] : ink) per_row[static_cast<std::size_t>(y - lowest)] += count;
   int best = fallback;
   long best_ink = -1;
-  for (int t = std::max(highest, lowest + kCell - 1); t >= lowest + kCell - 1; --t) {
+  for (const auto& [top, ink] : per_row) {
     long sum = 0;
-    for (int y = t - kCell + 1; y <= t; ++y)
-      if (y <= highest) sum += per_row[static_cast<std::size_t>(y - lowest)];
-    if (sum > best_ink || (sum == best_ink && std::abs(t - fallback) < std::abs(best - fallback))) {
-      best = t;
+    for (auto row = per_row.lower_bound(top - kCell + 1); row != per_row.end() && row->first <= top;
+         ++row)
+      sum += row->second;
+    if (sum > best_ink ||
+        (sum == best_ink && std::abs(top - fallback) < std::abs(best - fallback))) {
+      best = top;
       best_ink = sum;
     }
   }
