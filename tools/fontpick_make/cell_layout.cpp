@@ -129,6 +129,18 @@ int most_ink_top(const std::vector<std::optional<InkGlyph>>& glyphs, int fallbac
   return best;
 }
 
+// The font's capitals (without J and Q, which reach below the baseline in many fonts) are
+// taller than the cell.
+bool font_capitals_too_tall(const Glyphs& g) {
+  std::vector<const InkGlyph*> capitals;
+  for (const auto& r : g.reference)
+    if (r.code_point >= U'A' && r.code_point <= U'Z' && r.code_point != U'J' &&
+        r.code_point != U'Q')
+      capitals.push_back(&r.glyph);
+  const auto span = ink_rows(capitals);
+  return span && span->first - span->second + 1 > kCell;
+}
+
 bool fits(const Glyphs& g) {
   for (const auto& c : g.chars)
     if (c && box(*c).width > kCell) return false;
@@ -194,18 +206,12 @@ CellLayout lay_out(FontGlyphs& font, std::span<const char32_t> chars, RowChoice 
   }
 
   std::vector<const InkGlyph*> reference = baseline_glyphs(glyphs);
-  if (!font.scalable() && !tall) {
-    // No capital asked for, and the font's are taller than the cell: keeping them whole would
-    // cut what is asked for, which then places itself.
-    bool capital_asked = false;
-    for (std::size_t i = 0; i < chars.size(); ++i)
-      capital_asked = capital_asked || (chars[i] >= U'A' && chars[i] <= U'Z' && glyphs.chars[i]);
-    if (const auto span = ink_rows(reference);
-        !capital_asked && span && span->first - span->second + 1 > kCell) {
-      reference.clear();
-      for (const auto& c : glyphs.chars)
-        if (c) reference.push_back(&*c);
-    }
+  if (!font.scalable() && !tall && font_capitals_too_tall(glyphs)) {
+    // The font's capitals are taller than the cell, those asked for (if any) are not: keeping
+    // the font's whole would cut what is asked for, which then places itself.
+    reference.clear();
+    for (const auto& c : glyphs.chars)
+      if (c) reference.push_back(&*c);
   }
   int top = top_row(reference, font);
   if (!font.scalable()) {
