@@ -184,12 +184,12 @@ std::string help_text() {
 
 Make a font image for fontpick from a font: 64 glyphs of 8 x 8 pixels side by side in rows
 1-8 of a 512 x 9 picture, row 0 the header row (the cells' codes in code page 1251, where
-they have them there). FONT is a console font (PSF1 or PSF2, plain or gzip), a BDF, PCF,
-Windows .fon or .fnt, or GNU Unifont .hex bitmap font, or a TrueType or OpenType outline
-font. Bitmap fonts are taken as they are: a glyph is centred in its cell by its ink, ink
-wider than 8 pixels is cut at both sides, and a font whose capitals are taller than 8 rows
-is refused unless --rows chooses its rows. Outline fonts are rendered without anti-aliasing
-at the largest size at which the capitals A-Z and the descenders of g, j, p, q, y fit the 8
+they have them). FONT is a console font (PSF1 or PSF2, plain or gzip), a BDF, PCF, Windows
+.fon or .fnt, or GNU Unifont .hex bitmap font, or a TrueType or OpenType outline font.
+Bitmap fonts are taken as they are: a glyph is centred in its cell by its ink, ink wider
+than 8 pixels is cut at both sides, and a font whose capitals are taller than 8 rows is
+refused unless --rows chooses its rows. Outline fonts are rendered without anti-aliasing at
+the largest size at which the capitals A-Z and the descenders of g, j, p, q, y fit the 8
 rows together and every glyph's ink fits 8 columns. A glyph the font lacks is left blank,
 and ink a cell cannot hold left out; both are named on stderr.
 
