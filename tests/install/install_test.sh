@@ -37,7 +37,8 @@ diff -u "$work/want" "$work/got" || fail "the installed demo directory differs f
 while read -r f; do cmp -s "$build/demo/$f" "$demo/$f" || fail "$f differs"; done <"$work/want"
 for f in bin/fontpick bin/fontpick-make share/man/man1/fontpick.1 share/man/man1/fontpick-make.1 share/doc/fontpick/LICENSE \
   share/doc/fontpick/fonts-copyright share/doc/fontpick/fonts-copyright.fonts.gz \
-  share/applications/fontpick.desktop share/icons/hicolor/48x48/apps/fontpick.png \
+  share/applications/fontpick.desktop share/metainfo/org.example.fontpick.metainfo.xml \
+  share/icons/hicolor/48x48/apps/fontpick.png \
   share/icons/hicolor/scalable/apps/fontpick.svg; do
   [ -s "$prefix/$f" ] || fail "$f is not installed"
 done
