@@ -1,126 +1,174 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: built by scripts/package, lintian reporting no error and
-# no warning, the program hardened, installed onto this machine with apt-get, /usr/bin/fontpick
-# run headless on the installed demo directory with known pixels in its capture, and purged,
-# leaving none of the paths the package listed.
+# The Debian package as the archive would take it, tested in throwaway Debian 12 chroots that
+# debootstrap makes from the archive apt uses here, so that nothing is installed onto this
+# machine. One minimal base is made per run and copied for each use:
+#  - the build: the source package (dpkg-source) and the binaries built from the Build-Depends
+#    alone, as a user other than root, the tests running at build time (what needs a display
+#    skips itself there); the previous version (the tree of the newest commit that gave
+#    debian/changelog an older version, or else the release as first packaged, labelled below
+#    the current version) built the same way without its tests;
+#  - lintian on the source package and the binaries (no tag at all, info and pedantic included,
+#    but for the overrides, each with its reason), hardening-check on the programs, the metainfo
+#    validated by appstreamcli, the desktop entry by desktop-file-validate;
+#  - piuparts: installed, removed and purged in a clean chroot, and upgraded from the previous
+#    version, which it installs first from a local repository;
+#  - autopkgtest: debian/tests run against the installed package in a clean chroot.
 #   tests/package/package_test.sh
-# Installs onto the running system, so it needs root and refuses (exit status 77, a skip) when
-# a fontpick package is installed already: that one is not ours to replace or remove.
+# Needs root (debootstrap, chroot) and the tools scripts/install-deps test installs; without
+# them, or without a Debian 12 archive in apt's sources, exit status 77 (a skip).
+# FONTPICK_PACKAGE_KEEP=1 keeps the scratch directory and says where it is.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
+step() { printf '%s  %s\n' "$(date -u +%T)" "$*"; }
 
-[ "$(id -u)" -eq 0 ] || skip "installing the package needs root"
-status=$(dpkg-query -W -f='${db:Status-Abbrev}' fontpick 2>/dev/null || true)
-case "$status" in
-  "" | un*) ;;
-  *) skip "a fontpick package is installed already ($(dpkg-query -W -f='${Version}' fontpick)); remove it first: apt-get purge fontpick" ;;
-esac
+[ "$(id -u)" -eq 0 ] || skip "debootstrap and chroot need root"
+for tool in debootstrap piuparts autopkgtest lintian hardening-check appstreamcli \
+  desktop-file-validate dpkg-scanpackages; do
+  command -v $tool >/dev/null || skip "$tool is not installed (scripts/install-deps test)"
+done
+suite=bookworm
+mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
+  awk -v s=$suite '$2 == s && $3 == "main" { print $1; exit }')
+[ -n "$mirror" ] || skip "apt's sources name no $suite archive with main"
+mirror=${mirror%/}
 
-scripts/package
 version=$(dpkg-parsechangelog -l debian/changelog -S Version)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
-deb=dist/fontpick_${version}_${arch}.deb
-dbgsym=dist/fontpick-dbgsym_${version}_${arch}.deb
+jobs=$(nproc)
+[ "$jobs" -le 8 ] || jobs=8
 
-# Every tag fails, info and pedantic ones too: each is fixed or overridden with its reason.
-lintian -I -E --pedantic --fail-on error,warning,info,pedantic "$deb" "$dbgsym" || fail "lintian"
-
-work=$(mktemp -d)
-installed=0
+work=$(mktemp -d "${TMPDIR:-/var/tmp}/fontpick-package.XXXXXX")
+mounted=()
 cleanup() {
-  if [ "$installed" -eq 1 ]; then
-    apt-get -o DPkg::Lock::Timeout=280 purge -y -q fontpick >/dev/null || true
+  local m
+  for m in "${mounted[@]}"; do umount -l "$m" 2>/dev/null || true; done
+  if [ "${FONTPICK_PACKAGE_KEEP:-0}" = 1 ]; then
+    echo "kept: $work"
+  else
+    rm -rf --one-file-system "$work"
   fi
-  rm -rf "$work"
 }
 trap cleanup EXIT
+log() { echo "$work/$1.log"; }
+# A command's output goes to its log, shown only when it fails.
+logged() {
+  local name=$1
+  shift
+  "$@" >"$(log "$name")" 2>&1 || { tail -n 60 "$(log "$name")"; fail "$name (log above)"; }
+}
 
+step "debootstrap $suite from $mirror"
+logged debootstrap debootstrap --variant=minbase "$suite" "$work/base" "$mirror"
+
+# The build chroot: a copy of the base with the Build-Depends and an unprivileged user.
+step "build chroot"
+cp -a "$work/base" "$work/build"
+mount -t proc proc "$work/build/proc" && mounted+=("$work/build/proc")
+in_build() { chroot "$work/build" "$@"; }
+logged useradd in_build useradd -m builder
+# The sources as git knows them, changed or not yet committed, without build results.
+tree=$work/build/home/builder/current/fontpick-$version
+mkdir -p "$tree"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+    tar --null -T - -cf - | tar -C "$tree" -xf -
+else
+  tar --exclude='./build*' --exclude=./dist -cf - . | tar -C "$tree" -xf -
+fi
+export DEBIAN_FRONTEND=noninteractive
+logged apt-update in_build apt-get update
+logged build-dep in_build apt-get build-dep -y --no-install-recommends \
+  "/home/builder/current/fontpick-$version"
+
+# The previous version, from git history.
+previous=""
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  older="" first=""
+  for c in $(git log --format=%H -- debian/changelog); do
+    git show "$c:debian/changelog" >"$work/changelog" 2>/dev/null || continue
+    v=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>/dev/null) || continue
+    if dpkg --compare-versions "$v" lt "$version"; then older=$c; previous=$v; break; fi
+    [ "$v" = "$version" ] && first=$c
+  done
+  if [ -z "$older" ] && [ -n "$first" ]; then
+    older=$first
+    previous="$version~previous"
+  fi
+  if [ -n "$older" ]; then
+    ptree=$work/build/home/builder/previous/fontpick-$previous
+    mkdir -p "$ptree"
+    git archive "$older" | tar -C "$ptree" -xf -
+    if [ "$previous" != "$(dpkg-parsechangelog -l "$ptree/debian/changelog" -S Version)" ]; then
+      # The same version's first packaging, one entry below the current one.
+      { printf 'fontpick (%s) unstable; urgency=medium\n\n' "$previous"
+        printf '  * The release as first packaged (%s), for the upgrade test.\n\n' "${older:0:12}"
+        printf ' -- fontpick developers <fontpick@example.org>  %s\n\n' "$(date -R -d @0)"
+        cat "$ptree/debian/changelog"; } >"$ptree/debian/changelog.new"
+      mv "$ptree/debian/changelog.new" "$ptree/debian/changelog"
+    fi
+    step "previous version $previous from ${older:0:12}"
+  fi
+fi
+in_build chown -R builder: /home/builder
+
+step "build $version (tests at build time)"
+logged build-current in_build runuser -u builder -- sh -c \
+  "cd /home/builder/current/fontpick-$version && dpkg-buildpackage -us -uc -j$jobs"
+grep -E '^[0-9]+% tests passed' "$(log build-current)" || fail "no tests ran at build time"
+if [ -n "$previous" ]; then
+  step "build $previous"
+  logged build-previous in_build runuser -u builder -- sh -c \
+    "cd /home/builder/previous/fontpick-$previous && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b -j$jobs"
+fi
+umount "$work/build/proc" && mounted=()
+out=$work/build/home/builder/current
+dsc=$out/fontpick_$version.dsc
+deb=$out/fontpick_${version}_$arch.deb
+dbgsym=$out/fontpick-dbgsym_${version}_$arch.deb
+for f in "$dsc" "$deb" "$dbgsym"; do [ -s "$f" ] || fail "the build made no $(basename "$f")"; done
+mkdir -p dist
+rm -f dist/fontpick_* dist/fontpick-dbgsym_*
+cp "$out"/fontpick_"$version"* "$out"/fontpick-dbgsym_"$version"_* dist/
+
+# Every tag fails, info and pedantic ones too: each is fixed or overridden with its reason.
+step "lintian"
+lintian -I -E --pedantic --fail-on error,warning,info,pedantic "$dsc" "$deb" "$dbgsym" ||
+  fail "lintian"
 dpkg-deb -x "$deb" "$work/unpacked"
 # Every program the package carries (control flow marking aside, see tests/install).
 hardening-check --nocfprotection "$work"/unpacked/usr/bin/* || fail "hardening-check"
+appstreamcli validate --pedantic --no-net "$work"/unpacked/usr/share/metainfo/*.metainfo.xml ||
+  fail "appstreamcli validate"
+desktop-file-validate "$work"/unpacked/usr/share/applications/*.desktop || fail "desktop-file-validate"
 
-export DEBIAN_FRONTEND=noninteractive
-installed=1
-apt-get -o DPkg::Lock::Timeout=280 install -y -q --no-install-recommends "./$deb" \
-  >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install"; }
-dpkg-query -W -f='${db:Status-Abbrev}' fontpick | grep -q '^ii' || fail "not installed"
-[ "$(dpkg-query -W -f='${Version}' fontpick)" = "$version" ] || fail "another version installed"
-dpkg -L fontpick >"$work/listed"
-for f in /usr/bin/fontpick /usr/share/man/man1/fontpick.1.gz /usr/share/applications/fontpick.desktop \
-  /usr/share/doc/fontpick/copyright /usr/share/fontpick/demo/font16; do
-  grep -qxF "$f" "$work/listed" || fail "the package does not list $f"
-done
-python3 tests/install/exec_argv.py /usr/share/applications/fontpick.desktop >"$work/argv"
-printf '%s\n' /usr/bin/fontpick --scale auto /usr/share/fontpick/demo | diff -u - "$work/argv" ||
-  fail "the desktop entry starts something else"
+step "piuparts"
+repo=$work/repo
+mkdir -p "$repo"
+upgrade=(--no-upgrade-test)
+if [ -n "$previous" ]; then
+  cp "$work/build/home/builder/previous/fontpick_${previous}_$arch.deb" "$repo/"
+  (cd "$repo" && dpkg-scanpackages . >Packages 2>/dev/null)
+  upgrade=(--bindmount "$repo" --extra-repo "deb [trusted=yes] file://$repo ./")
+fi
+logged piuparts piuparts --existing-chroot "$work/base" -d "$suite" -m "$mirror" \
+  --tmpdir "$work" "${upgrade[@]}" "$deb"
+if [ -n "$previous" ]; then
+  # The upgrade really started from the previous version.
+  grep -qF "fontpick_${previous}" "$(log piuparts)" ||
+    grep -qE "Unpacking fontpick \($previous\)|fontpick \($previous\)" "$(log piuparts)" ||
+    fail "piuparts did not install $previous before the upgrade"
+else
+  echo "no previous version in git history: piuparts tested install and purge only"
+fi
+grep -E "PASS:" "$(log piuparts)" | tail -n 3
 
-# The dialog with the block sample previewed; the capture goes to the scratch directory.
-cat >"$work/script.txt" <<SCRIPT
-at 100 mouse 30 10 1
-at 110 mouse 300 75
-at 200 type glyphs-fe.fnt
-at 300 capture $work/shot.png
-at 400 key 1b
-at 500 key 1b
-SCRIPT
-touch "$work/before"
-(cd "$work" && FONTPICK_VIDEO=headless FONTPICK_SCRIPT=$work/script.txt /usr/bin/fontpick \
-  /usr/share/fontpick/demo) >"$work/out" 2>&1 || fail "/usr/bin/fontpick: status $?: $(cat "$work/out")"
-[ ! -s "$work/out" ] || fail "/usr/bin/fontpick wrote: $(cat "$work/out")"
-written=$(find /usr/share/fontpick -newer "$work/before")
-[ -z "$written" ] || fail "the run wrote into the installation: $written"
-convert "$work/shot.png" -depth 8 rgb:"$work/shot.rgb"
-python3 - "$work/shot.rgb" /usr/share/fontpick/demo/glyphs-fe.fnt <<'PY' || fail "the capture"
-import sys
-shot = open(sys.argv[1], "rb").read()
-assert len(shot) == 640 * 480 * 3, "the capture is not 640 x 480"
-def at(x, y):
-    return shot[(y * 640 + x) * 3:(y * 640 + x) * 3 + 3].hex()
-black, cyan, grey, light_red = "000000", "00aaaa", "aaaaaa", "ff5555"
-known = [((1, 1), cyan), ((70, 18), cyan),  # "Открыть", lit when it was clicked
-         ((75, 1), black), ((300, 5), black),  # "Сохранить" and the rest of the toolbar
-         ((19, 59), grey), ((620, 59), grey), ((19, 460), grey), ((620, 460), grey),  # frame
-         ((615, 62), light_red), ((560, 80), light_red), ((540, 62), black)]  # the disc
-bad = ["%d,%d is %s, not %s" % (x, y, at(x, y), want) for (x, y), want in known if at(x, y) != want]
-# The preview pane (440, 90), 170 x 300: the sample's glyph rows 1-8, columns 0-383, as three
-# strips of 128 from (442, 92) in the first sixteen palette colours; black elsewhere.
-vga = ["000000", "0000aa", "00aa00", "00aaaa", "aa0000", "aa00aa", "aa5500", "aaaaaa",
-       "555555", "5555ff", "55ff55", "55ffff", "ff5555", "ff55ff", "ffff55", "ffffff"]
-sample = open(sys.argv[2], "rb").read()
-assert sample[0] == 0xFE and len(sample) == 5 + 32 + 512 * 9, "not the 512 x 9 block sample"
-pixels = sample[37:]
-ink = 0
-for y in range(90, 390):
-    for x in range(440, 610):
-        u, v = x - 442, y - 92
-        index = pixels[(1 + v % 8) * 512 + u + 128 * (v // 8)] if 0 <= u < 128 and 0 <= v < 24 else 0
-        assert index < 16, "the sample uses colour %d" % index
-        ink += index != 0
-        if at(x, y) != vga[index]:
-            bad.append("preview %d,%d is %s, not %s" % (x, y, at(x, y), vga[index]))
-assert ink > 100, "the sample shows almost nothing"
-if bad:
-    sys.exit("%d pixels differ: %s" % (len(bad), "; ".join(bad[:10])))
-PY
-
-# Purged, every path it listed is gone, but for directories other packages own as well.
-# dpkg -L begins with "/.", the root every package has.
-grep -vxF /. "$work/listed" | while IFS= read -r p; do
-  if [ -d "$p" ] && [ ! -L "$p" ]; then echo "d $p"; else echo "f $p"; fi
-done >"$work/kinds"
-apt-get -o DPkg::Lock::Timeout=280 purge -y -q fontpick >"$work/purge.log" 2>&1 ||
-  { cat "$work/purge.log"; fail "apt-get purge"; }
-installed=0
-status=$(dpkg-query -W -f='${db:Status-Abbrev}' fontpick 2>/dev/null || true)
-case "$status" in "" | un*) ;; *) fail "fontpick is still known to dpkg: $status" ;; esac
-left=()
-while read -r kind p; do
-  [ -e "$p" ] || [ -L "$p" ] || continue
-  if [ "$kind" = d ] && dpkg-query -S "$p" >/dev/null 2>&1; then continue; fi
-  left+=("$p")
-done <"$work/kinds"
-[ ${#left[@]} -eq 0 ] || fail "left after the purge: ${left[*]}"
+step "autopkgtest"
+cp -a "$work/base" "$work/testbed"
+logged autopkgtest autopkgtest --no-built-binaries "$deb" "$dsc" -- chroot "$work/testbed"
+sed -n '/^@@@@@@@@@@@@@@@@@@@@ summary/,$p' "$(log autopkgtest)"
+step "done"
 echo PASS
