@@ -683,8 +683,31 @@ def scenario_auto(s):
     expect_exit_status_zero(s)
 
 
+def scenario_icon(s):
+    """_NET_WM_ICON, what task bars show, holds the icon beside the program, pixel for pixel."""
+    icon = os.path.join(os.path.dirname(s.binary), "generated", "fontpick.png")
+    if shutil.which("convert") is None:
+        skip("ImageMagick is not installed (apt-get install imagemagick)")
+    rgba = subprocess.run(["convert", icon, "-depth", "8", "rgba:-"], check=True,
+                          capture_output=True).stdout
+    prop = wait_for("_NET_WM_ICON", lambda: s.window.get_full_property(
+        s.dpy.intern_atom("_NET_WM_ICON"), Xatom.CARDINAL))
+    values = list(prop.value)
+    if prop.format != 32 or values[:2] != [48, 48] or len(values) != 2 + 48 * 48:
+        raise Failure("_NET_WM_ICON is %s values starting %s, not one 48 x 48 icon" %
+                      (len(values), values[:2]))
+    for i, argb in enumerate(values[2:]):
+        r, g, b, a = rgba[i * 4:i * 4 + 4]
+        want = (a << 24) | (r << 16) | (g << 8) | b
+        # Transparent pixels compare by their alpha only.
+        if argb != want and not (argb >> 24 == 0 and a == 0):
+            raise Failure("icon pixel %d,%d is %08x, the PNG's %08x" % (i % 48, i // 48, argb, want))
+    expect_exit_status_zero(s)
+
+
 SCENARIOS = {
     "window": scenario_window,
+    "icon": scenario_icon,
     "renamed": scenario_window,
     "toolbar": scenario_toolbar,
     "keys_and_close": scenario_keys_and_close,

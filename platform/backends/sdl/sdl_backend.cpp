@@ -20,6 +20,7 @@
 #include "platform/backends/sdl/sdl_keymap.h"
 #include "platform/backends/sdl/sdl_surface.h"
 #include "platform/backends/sdl/wake_pipe.h"
+#include "platform/backends/sdl/window_icon.h"
 #include "platform/backends/sdl/x11_connection.h"
 #include "platform/input/input_state.h"
 #include "platform/present/picture_layout.h"
@@ -327,6 +328,7 @@ class SdlBackend final : public Backend, private PresentTarget {
         place = {SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, rt.width, rt.height};
     }
     window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
+    if (window_ != nullptr) set_window_icon(window_);
     if (window_ != nullptr && scaled_) {
       size_scaled_window(rt.width, rt.height, options);
       SDL_ShowWindow(window_);
