@@ -157,10 +157,10 @@ fi
 logged piuparts piuparts --existing-chroot "$work/base" -d "$suite" -m "$mirror" \
   --tmpdir "$work" "${upgrade[@]}" "$deb"
 if [ -n "$previous" ]; then
-  # The upgrade really started from the previous version.
-  grep -qF "fontpick_${previous}" "$(log piuparts)" ||
-    grep -qE "Unpacking fontpick \($previous\)|fontpick \($previous\)" "$(log piuparts)" ||
-    fail "piuparts did not install $previous before the upgrade"
+  # The upgrade really went from the previous version to this one.
+  grep -qF "Unpacking fontpick ($version) over ($previous)" "$(log piuparts)" ||
+    fail "piuparts did not upgrade from $previous to $version"
+  echo "piuparts upgraded fontpick $previous to $version"
 else
   echo "no previous version in git history: piuparts tested install and purge only"
 fi
@@ -169,6 +169,6 @@ grep -E "PASS:" "$(log piuparts)" | tail -n 3
 step "autopkgtest"
 cp -a "$work/base" "$work/testbed"
 logged autopkgtest autopkgtest --no-built-binaries "$deb" "$dsc" -- chroot "$work/testbed"
-sed -n '/^@@@@@@@@@@@@@@@@@@@@ summary/,$p' "$(log autopkgtest)"
+sed -n '/@@@@@@@@@@@@@@@@@@@@ summary/,/^autopkgtest .*resetting/p' "$(log autopkgtest)" | sed '1d;$d'
 step "done"
 echo PASS
