@@ -88,7 +88,7 @@ def main():
                 bad.append("preview %d,%d is %s, not %s" % (x, y, at(x, y), VGA[index]))
     assert ink > 100, "the font image shows almost nothing"
     if bad:
-        sys.exit("%d pixels differ: %s" % (len(bad), "; ".join(bad[:10])))
+        sys.exit("differing pixels (%d): %s" % (len(bad), "; ".join(bad[:10])))
 
 
 if __name__ == "__main__":

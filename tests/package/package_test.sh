@@ -8,8 +8,9 @@
 #    debian/changelog an older version, or else the release as first packaged, labelled below
 #    the current version) built the same way without its tests;
 #  - lintian on the source package and the binaries (no tag at all, info and pedantic included,
-#    but for the overrides, each with its reason), hardening-check on the programs, the metainfo
-#    validated by appstreamcli, the desktop entry by desktop-file-validate;
+#    but for the overrides, each with its reason), the files the package must have, hardening-
+#    check on the programs, the metainfo validated by appstreamcli, the desktop entry by
+#    desktop-file-validate and the program it starts;
 #  - piuparts: installed, removed and purged in a clean chroot, and upgraded from the previous
 #    version, which it installs first from a local repository;
 #  - autopkgtest: debian/tests run against the installed package in a clean chroot.
@@ -139,6 +140,16 @@ step "lintian"
 lintian -I -E --pedantic --fail-on error,warning,info,pedantic "$dsc" "$deb" "$dbgsym" ||
   fail "lintian"
 dpkg-deb -x "$deb" "$work/unpacked"
+u=$work/unpacked
+for f in /usr/bin/fontpick /usr/bin/fontpick-make /usr/share/man/man1/fontpick.1.gz \
+  /usr/share/man/man1/fontpick-make.1.gz /usr/share/applications/fontpick.desktop \
+  /usr/share/metainfo/org.example.fontpick.metainfo.xml /usr/share/doc/fontpick/copyright \
+  /usr/share/icons/hicolor/48x48/apps/fontpick.png /usr/share/fontpick/demo/font16; do
+  [ -s "$u$f" ] || fail "the package has no $f"
+done
+python3 tests/install/exec_argv.py "$u/usr/share/applications/fontpick.desktop" >"$work/argv"
+printf '%s\n' /usr/bin/fontpick --scale auto /usr/share/fontpick/demo | diff -u - "$work/argv" ||
+  fail "the desktop entry starts something else"
 # Every program the package carries (control flow marking aside, see tests/install).
 hardening-check --nocfprotection "$work"/unpacked/usr/bin/* || fail "hardening-check"
 appstreamcli validate --pedantic --no-net "$work"/unpacked/usr/share/metainfo/*.metainfo.xml ||
