@@ -31,6 +31,7 @@ for tool in debootstrap piuparts autopkgtest lintian hardening-check appstreamcl
   command -v $tool >/dev/null || skip "$tool is not installed (scripts/install-deps test)"
 done
 suite=bookworm
+# shellcheck disable=SC2016 # apt-get expands the $(FIELD) names itself
 mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' |
   awk -v s=$suite '$2 == s && $3 == "main" { print $1; exit }')
 [ -n "$mirror" ] || skip "apt's sources name no $suite archive with main"
