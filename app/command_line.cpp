@@ -65,8 +65,10 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const cha
         if (!parse_scale(value, result)) return usage_error(bad_scale("--scale", value));
         scale_given = true;
       } else if (name == "--record") {
+        const std::size_t from = has_value ? name.size() + 1 : 0;
         if (!take_value() || value.empty()) return usage_error("--record needs a file name");
         result.record_file = value;
+        result.record_file_at = {words.index(), from};
       } else {
         return usage_error("unknown option '" + printable(arg) + "'");
       }
@@ -75,6 +77,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const cha
     if (!result.directory.empty()) return usage_error("more than one directory given");
     if (arg.empty()) return usage_error("the directory name is empty");
     result.directory = arg;
+    result.directory_at = {words.index(), 0};
   }
   // Only a default for --scale: a bad value in it cannot spoil a run that gives the option.
   if (!scale_given && scale_env != nullptr && *scale_env != '\0' && !parse_scale(scale_env, result))

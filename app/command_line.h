@@ -2,6 +2,7 @@
 // always has; no option changes a pixel unless it says so.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -11,17 +12,27 @@ namespace fp {
 
 inline constexpr std::int32_t kMaxScale = 8;
 
+// Where a value stands on the command line: its argument (0 the first after the program's
+// name) and its first character there, so that the host can take the path from its own form of
+// the word (on Windows the UTF-16 one, which keeps what code page 1251 lacks).
+struct ArgumentPlace {
+  std::size_t word = 0;
+  std::size_t from = 0;
+};
+
 struct CommandLine {
   enum class Action { run, help, version, usage_error };
   Action action = Action::run;
   std::string error;      // usage_error: what was wrong, one short phrase
   std::string directory;  // the working directory to change into; empty: stay where we are
+  ArgumentPlace directory_at;
   // Each screen pixel shown as a scale x scale block; 0 with scale_auto: the largest that fits.
   std::int32_t scale = 1;
   bool scale_auto = false;
   bool fullscreen = false;
   std::string record_file;  // where to write the window's input as a script; empty: nowhere
-  bool pick = false;        // --pick: the dialog's first confirm prints the name and ends the run
+  ArgumentPlace record_file_at;
+  bool pick = false;  // --pick: the dialog's first confirm prints the name and ends the run
 };
 
 // args are the arguments after the program name; scale_env is FONTPICK_SCALE's value (nullptr

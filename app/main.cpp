@@ -12,10 +12,10 @@
 #include "app/command_line.h"
 #include "app/main_loop.h"
 #include "app/picked_name.h"
-#include "platform/os/host.h"
 #include "platform/input/input_recorder.h"
-#include "platform/text/printable.h"
 #include "platform/input/record_file.h"
+#include "platform/os/console_line.h"
+#include "platform/os/host.h"
 #include "platform/screen.h"
 
 #ifndef FONTPICK_VERSION
@@ -31,9 +31,8 @@ namespace fs = std::filesystem;
 // is refused, which the recording would overwrite before it is read.
 std::string refused_recording(const fs::path& file) {
   std::error_code error;
-  const char* script = std::getenv("FONTPICK_SCRIPT");
-  if (script != nullptr && *script != '\0') {
-    const fs::path replayed = fs::absolute(fp::host_path(script), error);
+  if (const fs::path script = fp::environment_path("FONTPICK_SCRIPT"); !script.empty()) {
+    const fs::path replayed = fs::absolute(script, error);
     if (!error && (fs::equivalent(file, replayed, error) ||
                    file.lexically_normal() == replayed.lexically_normal()))
       return "it is FONTPICK_SCRIPT, the script being replayed";
@@ -56,7 +55,8 @@ int print_text(const char* text, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> words = fp::program_arguments(argc, argv);
+  const fp::ProgramArguments arguments = fp::program_arguments(argc, argv);
+  const std::vector<std::string>& words = arguments.words;
   const std::vector<std::string_view> args(words.begin() + (words.empty() ? 0 : 1), words.end());
   const fp::CommandLine line = fp::parse_command_line(args, std::getenv("FONTPICK_SCALE"));
   switch (line.action) {
@@ -71,31 +71,47 @@ int main(int argc, char** argv) {
     case fp::CommandLine::Action::run:
       break;
   }
+  // The paths as the host names them: the words' bytes would lose what code page 1251 lacks.
+  // The first argument is the program's name.
+  const fs::path directory =
+      line.directory.empty() ? fs::path() : arguments.path(line.directory_at.word + 1);
+  const fs::path record_given =
+      line.record_file.empty()
+          ? fs::path()
+          : arguments.path(line.record_file_at.word + 1, line.record_file_at.from);
   // A relative recording or FONTPICK_SCRIPT is taken from where the program was started; the
   // script's captures are written in DIR, where the program runs.
-  std::filesystem::path record_path;
-  if (!line.record_file.empty()) {
+  fs::path record_path;
+  if (!record_given.empty()) {
     std::error_code error;
-    record_path = std::filesystem::absolute(fp::host_path(line.record_file), error);
-    if (error) record_path = fp::host_path(line.record_file);
+    record_path = fs::absolute(record_given, error);
+    if (error) record_path = record_given;
   }
-  if (const char* script = std::getenv("FONTPICK_SCRIPT");
-      !line.directory.empty() && script != nullptr && *script != '\0' && *script != '/') {
+  if (const fs::path script = fp::environment_path("FONTPICK_SCRIPT");
+      !directory.empty() && !script.empty() && !script.is_absolute()) {
     std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(fp::host_path(script), error);
-    if (!error) fp::set_environment("FONTPICK_SCRIPT", fp::host_path_bytes(full));
+    const fs::path full = fs::absolute(script, error);
+    if (!error) fp::set_environment_path("FONTPICK_SCRIPT", full);
   }
   // font16, fonts/ and the previewed names are all relative to the working directory.
-  if (std::string why; !line.directory.empty() && !fp::change_directory(line.directory, why)) {
-    std::fprintf(stderr, "fontpick: cannot use directory %s: %s\n",
-                 fp::printable(line.directory).c_str(), why.c_str());
+  if (std::string why; !directory.empty() && !fp::change_directory(directory, why)) {
+    fp::ConsoleLine()
+        .text("fontpick: cannot use directory ")
+        .path(directory)
+        .text(": ")
+        .reason(why)
+        .write();
     return 2;
   }
   std::unique_ptr<fp::RecordFile> record;
   if (!record_path.empty()) {
     if (const std::string why = refused_recording(record_path); !why.empty()) {
-      std::fprintf(stderr, "fontpick: cannot write %s: %s\n",
-                   fp::printable(line.record_file).c_str(), why.c_str());
+      fp::ConsoleLine()
+          .text("fontpick: cannot write ")
+          .path(record_given)
+          .text(": ")
+          .reason(why)
+          .write();
       return 2;
     }
     record = std::make_unique<fp::RecordFile>(record_path);
@@ -106,8 +122,12 @@ int main(int argc, char** argv) {
   int status = fp::run_program(line.pick ? &picked : nullptr);
   if (record != nullptr) {
     if (std::string why; !record->finish(why)) {
-      std::fprintf(stderr, "fontpick: the recording %s is incomplete: %s\n",
-                   fp::printable(line.record_file).c_str(), fp::printable(why).c_str());
+      fp::ConsoleLine()
+          .text("fontpick: the recording ")
+          .path(record_given)
+          .text(" is incomplete: ")
+          .reason(why)
+          .write();
       status = 1;
     }
   }

@@ -3,20 +3,10 @@
 #include <string>
 
 #include "platform/input/record_output.h"
+#include "platform/os/system_message.h"
 
 namespace fp {
 namespace {
-
-std::string system_reason(DWORD code) {
-  char text[256] = {};
-  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, code, 0, text, sizeof text, nullptr);
-  std::string reason(text, n);
-  while (!reason.empty() &&
-         (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.'))
-    reason.pop_back();
-  return reason.empty() ? "error " + std::to_string(code) : reason;
-}
 
 HANDLE handle_of(std::intptr_t h) {
   return reinterpret_cast<HANDLE>(h);
@@ -30,7 +20,7 @@ bool RecordOutput::open(const std::filesystem::path& path, std::string& why) {
   const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    why = system_reason(GetLastError());
+    why = system_message(GetLastError());
     return false;
   }
   handle_ = reinterpret_cast<std::intptr_t>(h);
@@ -41,7 +31,7 @@ std::ptrdiff_t RecordOutput::write_some(const char* bytes, std::size_t size, std
   const DWORD chunk = size > 1u << 30 ? 1u << 30 : static_cast<DWORD>(size);
   DWORD written = 0;
   if (!WriteFile(handle_of(handle_), bytes, chunk, &written, nullptr)) {
-    why = system_reason(GetLastError());
+    why = system_message(GetLastError());
     return -1;
   }
   return static_cast<std::ptrdiff_t>(written);
@@ -54,7 +44,7 @@ void RecordOutput::wait_writable(int ms) {
 bool RecordOutput::close(std::string& why) {
   if (handle_ == -1) return true;
   const bool closed = CloseHandle(handle_of(handle_)) != 0;
-  if (!closed) why = system_reason(GetLastError());
+  if (!closed) why = system_message(GetLastError());
   handle_ = -1;
   return closed;
 }

@@ -2,62 +2,54 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/os/file_names.h"
 #include "platform/os/host.h"
+#include "platform/os/system_message.h"
 
 namespace fp {
-namespace {
 
-std::wstring wide(const std::string& cp1251) {
-  const std::u16string name = utf16_name(cp1251);
-  return std::wstring(name.begin(), name.end());
-}
+// Windows names files in UTF-16: the program's bytes are code page 1251 (file_names.h), but a
+// path the user gives stays the system's own.
 
-// The system's message for an error code, in one line.
-std::string system_message(DWORD code) {
-  char text[256] = {};
-  const DWORD n =
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                     MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), text, sizeof text, nullptr);
-  std::string message(text, n);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == ' ' || message.back() == '.'))
-    message.pop_back();
-  return message.empty() ? "error " + std::to_string(code) : message;
-}
-
-}  // namespace
-
-// Windows names files in UTF-16: the program's bytes are code page 1251 (file_names.h).
-
-std::vector<std::string> program_arguments(int argc, char** argv) {
+ProgramArguments program_arguments(int argc, char** argv) {
+  ProgramArguments arguments;
   int count = 0;
   LPWSTR* wide_args = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide_args == nullptr) return std::vector<std::string>(argv, argv + argc);
-  std::vector<std::string> words;
+  if (wide_args == nullptr) {
+    arguments.words.assign(argv, argv + argc);
+    arguments.paths.assign(argv, argv + argc);
+    return arguments;
+  }
   for (int i = 0; i < count; ++i) {
     const std::wstring_view word(wide_args[i]);
-    words.push_back(cp1251_name(std::u16string(word.begin(), word.end())));
+    arguments.words.push_back(cp1251_name(std::u16string(word.begin(), word.end())));
+    arguments.paths.emplace_back(std::wstring(word));
   }
   LocalFree(wide_args);
-  return words;
+  return arguments;
 }
 
-std::filesystem::path host_path(const std::string& name) {
-  return std::filesystem::path(wide(name));
+std::filesystem::path environment_path(const char* name) {
+  const std::wstring wide_name(name, name + std::char_traits<char>::length(name));  // ASCII
+  const DWORD size = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+  if (size == 0) return {};
+  std::wstring value(size, L'\0');
+  const DWORD n = GetEnvironmentVariableW(wide_name.c_str(), value.data(), size);
+  if (n == 0 || n >= size) return {};
+  value.resize(n);
+  return std::filesystem::path(value);
 }
 
-std::string host_path_bytes(const std::filesystem::path& path) {
-  const std::wstring& name = path.native();
-  return cp1251_name(std::u16string(name.begin(), name.end()));
+void set_environment_path(const char* name, const std::filesystem::path& value) {
+  const std::wstring wide_name(name, name + std::char_traits<char>::length(name));
+  // The C runtime's copy and the process's block both: either may be read.
+  _wputenv_s(wide_name.c_str(), value.c_str());
 }
 
-bool change_directory(const std::string& name, std::string& why) {
-  if (SetCurrentDirectoryW(wide(name).c_str()) != 0) return true;
+bool change_directory(const std::filesystem::path& path, std::string& why) {
+  if (SetCurrentDirectoryW(path.c_str()) != 0) return true;
   why = system_message(GetLastError());
   return false;
 }
@@ -73,10 +65,6 @@ std::string write_refusal(const std::filesystem::path& path) {
   if (parent == INVALID_FILE_ATTRIBUTES || (parent & FILE_ATTRIBUTE_DIRECTORY) == 0)
     return system_message(ERROR_PATH_NOT_FOUND);
   return "";
-}
-
-void set_environment(const char* name, const std::string& value) {
-  _putenv_s(name, value.c_str());
 }
 
 }  // namespace fp

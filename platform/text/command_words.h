@@ -27,6 +27,8 @@ class CommandWords {
     }
   }
   std::string_view word() const { return args_[at_]; }
+  // The current word's place among the arguments (after take_value: the value's word).
+  std::size_t index() const { return at_; }
   bool is_option() const { return !options_done_ && word().starts_with("-") && word() != "-"; }
   // An option's name: the word, or its part before '=' in a long option.
   std::string_view name() const { return word().substr(0, value_at()); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/os/host.h"
 
 namespace fp {
 namespace {
@@ -76,6 +77,36 @@ TEST(CommandLine, AcceptedForms) {
     EXPECT_EQ(line.directory, c.directory);
     EXPECT_EQ(line.record_file, c.record);
   }
+}
+
+// The directory and the recording are taken from the host's own form of their words (on
+// Windows the UTF-16 one): each value's place leads back to exactly its text, in either form
+// of an option's value and after "--".
+TEST(CommandLine, ValuesLeadBackToTheirWords) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"--record", "a.txt", "d"},         {"--record=b.txt", "--scale", "2", "dir"},
+      {"--scale=2", "--", "--record=c"},  {"-", "--record=--"},
+      {"--pick", "--record", "-", "x=y"},
+  };
+  for (const auto& words : lines) {
+    std::vector<char*> argv;
+    std::string name = "fontpick";
+    argv.push_back(name.data());
+    std::vector<std::string> copies = words;
+    for (std::string& w : copies) argv.push_back(w.data());
+    const ProgramArguments arguments =
+        program_arguments(static_cast<int>(argv.size()), argv.data());
+    const std::vector<std::string_view> args(arguments.words.begin() + 1, arguments.words.end());
+    const CommandLine line = parse(args);
+    SCOPED_TRACE(words[0]);
+    ASSERT_EQ(line.action, Action::run) << line.error;
+    EXPECT_EQ(arguments.path(line.directory_at.word + 1).native(), line.directory);
+    if (!line.record_file.empty())
+      EXPECT_EQ(arguments.path(line.record_file_at.word + 1, line.record_file_at.from).native(),
+                line.record_file);
+  }
+  const ProgramArguments none = program_arguments(0, nullptr);
+  EXPECT_TRUE(none.path(1).empty());
 }
 
 TEST(CommandLine, RefusedForms) {

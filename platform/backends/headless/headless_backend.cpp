@@ -2,16 +2,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/backends/headless/headless.h"
 #include "platform/backends/headless/png_writer.h"
 #include "platform/backends/headless/script_file.h"
 #include "platform/input/input_recorder.h"
-#include "platform/text/printable.h"
+#include "platform/os/console_line.h"
+#include "platform/os/host.h"
 #include "platform/runtime.h"
+#include "platform/text/printable.h"
 
 namespace fp {
 
@@ -20,8 +24,9 @@ static_assert(headless::kPresentPeriodMs == kReplayStepMs,
 
 namespace {
 
-[[noreturn]] void refuse_script(const std::string& message) {
-  std::fprintf(stderr, "fontpick: script %s\n", message.c_str());
+[[noreturn]] void refuse_script(const std::filesystem::path& path, std::string_view why) {
+  std::fflush(nullptr);
+  ConsoleLine().text("fontpick: script ").path(path).text(why).write();
   std::fflush(nullptr);
   std::exit(HeadlessBackend::kBadScriptStatus);
 }
@@ -40,13 +45,13 @@ bool HeadlessBackend::start(Runtime& rt) {
     rt.input.focus_gained();
   }
   // An empty FONTPICK_SCRIPT counts as unset.
-  const char* path = std::getenv("FONTPICK_SCRIPT");
-  if (path == nullptr || *path == '\0') return true;
+  const std::filesystem::path path = environment_path("FONTPICK_SCRIPT");
+  if (path.empty()) return true;
 
   std::string text;
-  if (const auto why = read_script_file(path, text)) refuse_script(printable(path) + ": " + *why);
+  if (const auto why = read_script_file(path, text)) refuse_script(path, ": " + *why);
   ParsedScript parsed = parse_script(text);
-  if (!parsed.ok) refuse_script(printable(path) + " " + parsed.error);
+  if (!parsed.ok) refuse_script(path, " " + parsed.error);
   script_mode_ = true;
   script_ = std::move(parsed.commands);
   if (!script_.empty()) end_at_ms_ = script_.back().at_ms + kRunOnMs;

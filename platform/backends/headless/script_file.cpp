@@ -8,8 +8,8 @@
 
 namespace fp {
 
-std::optional<std::string> read_script_file(const char* path, std::string& text) {
-  const int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+std::optional<std::string> read_script_file(const std::filesystem::path& path, std::string& text) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return "cannot be read";
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -11,9 +12,9 @@
 namespace fp {
 
 // The whole script into text, or why it cannot be had: only a regular file up to
-// kMaxScriptBytes is read, so that a device or a pipe cannot feed it without end. On Windows
-// the path's bytes are code page 1251, as every name of the program's.
-std::optional<std::string> read_script_file(const char* path, std::string& text);
+// kMaxScriptBytes is read, so that a device or a pipe cannot feed it without end. The path is
+// the host's own (environment_path), which keeps every character of the user's name.
+std::optional<std::string> read_script_file(const std::filesystem::path& path, std::string& text);
 
 // The reading both systems share, once the file is open: read_some(buffer, count) gives the
 // count read, 0 at the end or -1 on an error. The buffer is sized to the file, one byte more to

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 
 #include "platform/backends/headless/script_file.h"
-#include "platform/os/file_names.h"
 
 namespace fp {
 
-std::optional<std::string> read_script_file(const char* path, std::string& text) {
-  const std::u16string utf16 = utf16_name(path);
-  const std::wstring wide(utf16.begin(), utf16.end());
-  const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+std::optional<std::string> read_script_file(const std::filesystem::path& path, std::string& text) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "cannot be read";
   BY_HANDLE_FILE_INFORMATION info{};

@@ -42,15 +42,19 @@ std::string last_error_text() {
 
 class Win32Backend final : public Backend, private PresentTarget {
  public:
+  // The clock runs from the start: the runtime reads it before start(), when a recording
+  // begins, and every time after is measured from that reading.
+  Win32Backend() {
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    ticks_per_second_ = static_cast<double>(frequency.QuadPart);
+  }
   ~Win32Backend() override { stop(); }
 
   bool start(Runtime& rt) override {
     if (thread_.joinable()) return true;
     // Sleep(1) otherwise sleeps a whole scheduler tick, about 15.6 ms.
     timeBeginPeriod(1);
-    LARGE_INTEGER frequency{};
-    QueryPerformanceFrequency(&frequency);
-    ticks_per_second_ = static_cast<double>(frequency.QuadPart);
     std::promise<bool> started;
     std::future<bool> result = started.get_future();
     stopping_.store(false);
