@@ -287,6 +287,157 @@ def run_headless_cases(wine, exe, native, demo, source_dir, scratch):
     return failures
 
 
+# --- paths and messages --------------------------------------------------------------------
+# Folder names a Windows user may have that code page 1251 cannot hold, beside a Cyrillic one.
+FOREIGN_DIRS = ["Übung demo", "Έγγραφα", "文档", "Документы"]
+
+
+def windows_path(path):
+    """A host path as the Windows build names it: through Wine's Z: drive."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def russian_locale(scratch):
+    """Environment for a Russian Windows under Wine (ANSI code page 1251, console 866): Wine
+    takes them from the Unix locale, made here into a private directory. None without
+    localedef and the locale's sources (Debian's locales)."""
+    if shutil.which("localedef") is None or \
+            not os.path.exists("/usr/share/i18n/locales/ru_RU"):
+        return None
+    where = os.path.join(scratch, "locales")
+    os.makedirs(where, exist_ok=True)
+    made = subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8",
+                           os.path.join(where, "ru_RU.UTF-8")], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    if made.returncode not in (0, 1) or not os.path.isdir(os.path.join(where, "ru_RU.UTF-8")):
+        return None
+    return {"LOCPATH": where, "LANG": "ru_RU.UTF-8", "LC_ALL": "ru_RU.UTF-8"}
+
+
+def on_console(wine, args, cwd, env):
+    """Runs the exe with a terminal for its standard handles, as from a console window: Wine
+    gives it a console, which passes what is written to it on to the terminal as UTF-8. The
+    output with the terminal's control sequences taken out."""
+    import pty
+    master, slave = pty.openpty()
+    proc = subprocess.Popen([wine.wine] + args, cwd=cwd, env=dict(wine.env, **env), stdin=slave,
+                            stdout=slave, stderr=slave)
+    os.close(slave)
+    out = b""
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        try:
+            chunk = os.read(master, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        out += chunk
+    os.close(master)
+    proc.wait(timeout=30)
+    return proc.returncode, re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", out).decode("utf-8",
+                                                                             errors="replace")
+
+
+def paths_test(wine, exe, native, demo, scratch):
+    """The working directory, the script and the recording named by absolute paths with
+    characters outside code page 1251 (the command line's and the environment's UTF-16): the
+    run there equals the native one; and the refusals' messages name the path readably, in the
+    ANSI code page through a pipe (1252 here, 1251 on a Russian system) and on a console,
+    the system's reason in the user's language."""
+    failures = 0
+    script = open_dialog_lines() + captures([("dialog.png", 500)]) + ["at 600 key 1b",
+                                                                     "at 700 key 1b"]
+    nat_dir = os.path.join(scratch, "paths-native")
+    make_dir(nat_dir, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=False)
+    with open(os.path.join(nat_dir, "script.txt"), "w") as f:
+        f.write("\n".join(script) + "\n")
+    subprocess.run([native], cwd=nat_dir, check=True, timeout=60,
+                   env=dict(os.environ, FONTPICK_VIDEO="headless", FONTPICK_SCRIPT="script.txt"))
+    expected = rgb_of_png(os.path.join(nat_dir, "dialog.png"))
+    for name in FOREIGN_DIRS:
+        root = os.path.join(scratch, "paths", name)
+        work = os.path.join(root, "work " + name)
+        make_dir(work, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=True)
+        os.makedirs(os.path.join(root, "script " + name))
+        os.makedirs(os.path.join(root, "record " + name))
+        script_file = os.path.join(root, "script " + name, name + ".txt")
+        with open(script_file, "w") as f:
+            f.write("\n".join(script) + "\n")
+        record_file = os.path.join(root, "record " + name, name + ".txt")
+        # One run from elsewhere with both forms of --record's value.
+        for record_args in (["--record", windows_path(record_file)],
+                            ["--record=" + windows_path(record_file)]):
+            if os.path.exists(record_file):
+                os.remove(record_file)
+            run = wine.run([exe] + record_args + [windows_path(work)], cwd=scratch,
+                           env={"FONTPICK_VIDEO": "headless",
+                                "FONTPICK_SCRIPT": windows_path(script_file)})
+            problem = None
+            if run.returncode != 0 or run.stdout or run.stderr:
+                problem = "status %d, wrote %r %r" % (run.returncode, run.stdout, run.stderr)
+            elif rgb_of_png(os.path.join(work, "dialog.png")) != expected:
+                problem = "the dialog differs from the native run's"
+            elif not os.path.exists(record_file):
+                problem = "no recording at " + record_file
+            if problem:
+                failures += 1
+                print("FAIL paths: %s %s: %s" % (name, record_args[0], problem))
+            else:
+                form = "--record=FILE" if "=" in record_args[0] else "--record FILE"
+                print("ok   paths: %s as DIR, script and %s (dialog.png)" % (name, form))
+    # Refusals, through a pipe: the ANSI code page (1252 in this prefix).
+    for name in ["Übung", "Ærø"]:
+        missing = os.path.join(scratch, "missing " + name)
+        run = wine.run([exe, windows_path(missing)], cwd=scratch)
+        text = run.stderr.decode("cp1252", errors="replace")
+        want = "fontpick: cannot use directory %s: " % windows_path(missing)
+        if run.returncode != 2 or not text.startswith(want) or "\\x" in text or \
+                not text.endswith("\r\n") or text.count("\n") != 1:
+            failures += 1
+            print("FAIL messages: a missing %s through a pipe: status %d, %r" % (
+                name, run.returncode, text))
+        else:
+            print("ok   messages: %s through a pipe in code page 1252: %s" % (name, text.strip()))
+    record_dir = os.path.join(scratch, "no such Übung")
+    run = wine.run([exe, "--record", windows_path(os.path.join(record_dir, "r.txt"))],
+                   cwd=scratch)
+    text = run.stderr.decode("cp1252", errors="replace")
+    if run.returncode != 2 or not text.startswith("fontpick: cannot write %s: " % windows_path(
+            os.path.join(record_dir, "r.txt"))):
+        failures += 1
+        print("FAIL messages: --record into a missing folder: status %d, %r" % (
+            run.returncode, text))
+    else:
+        print("ok   messages: --record into a missing folder: %s" % text.strip())
+    russian = russian_locale(scratch)
+    if russian is None:
+        print("skip messages on a Russian system: no localedef or ru_RU sources (locales)")
+        return failures
+    missing = os.path.join(scratch, "нет такой")
+    run = wine.run([exe, windows_path(missing)], cwd=scratch, env=russian)
+    text = run.stderr.decode("cp1251", errors="replace")
+    want = "fontpick: cannot use directory %s: " % windows_path(missing)
+    reason = text[len(want):].strip()
+    if run.returncode != 2 or not text.startswith(want) or \
+            not re.fullmatch(r"[А-Яа-яЁё ]+", reason):
+        failures += 1
+        print("FAIL messages: Russian, through a pipe: status %d, %r" % (run.returncode, text))
+    else:
+        print("ok   messages: Russian, through a pipe in code page 1251: %s" % text.strip())
+    # On a console every character shows, though code page 866 has no Ü.
+    missing = os.path.join(scratch, "нет Übung")
+    status, text = on_console(wine, [exe, windows_path(missing)], scratch, russian)
+    shown = re.sub(r"\s", "", text)
+    if status != 2 or re.sub(r"\s", "", windows_path(missing)) not in shown or \
+            not re.search(r"[А-Яа-я]{4}", shown.split("Übung", 1)[-1]) or "\\x" in shown:
+        failures += 1
+        print("FAIL messages: Russian, on a console: status %d, %r" % (status, text))
+    else:
+        print("ok   messages: Russian, on a console: %s" % " ".join(text.split()))
+    return failures
+
+
 # --- the window ------------------------------------------------------------------------
 class Server:
     """A private Xvfb for the whole run, no window manager. Wine takes its display when its
@@ -437,6 +588,7 @@ def window_test(wine, exe, native, demo, scratch):
         w.click(30, 10)
         w.expect("the dialog (hidden and system files not listed)", frames(dialog_shots))
         print("ok   window: the dialog opened by a click, hidden and system files not listed")
+        typed_at = time.monotonic()
         w.xdotool("type", "abc")
         w.expect("the typed name", frames(typed_shots))
         print("ok   window: keys typed into the field")
@@ -451,6 +603,7 @@ def window_test(wine, exe, native, demo, scratch):
         if w.app.poll() is not None or not w.shown():
             raise Failure("the close button closed the window")
         print("ok   window: the close button came as its key and closed nothing")
+        escape_at = time.monotonic()
         w.xdotool("key", "Escape")
         w.expect("the main screen again", frames([("closed.png", 0)]))
         print("ok   window: Esc closed the dialog")
@@ -493,6 +646,20 @@ def window_test(wine, exe, native, demo, scratch):
     if b"\r" in recording or actions != [b"type a", b"type b", b"type c", b"close", b"key 1b",
                                          b"key 1b"]:
         raise Failure("the recording is not the session's: %r" % recording[:400])
+    # The recording keeps the session's real pauses: from the first typed key to the first Esc
+    # as long as it was here (less what the keys' delivery took, more what it was late).
+    steps = {}
+    for line in recording.split(b"\n"):
+        m = re.match(rb"at (\d+) (type a|key 1b)$", line)
+        if m and m.group(2) not in steps:
+            steps[m.group(2)] = int(m.group(1))
+    recorded = steps[b"key 1b"] - steps[b"type a"]
+    lived = 1000 * (escape_at - typed_at)
+    if not lived - 300 <= recorded <= lived + 1000:
+        raise Failure("the recording's pause is %d ms, the session's %d ms: %r" % (
+            recorded, lived, recording[:400]))
+    print("ok   window: the recording keeps its pauses (%d ms recorded, %d ms lived)" % (
+        recorded, lived))
     replay_dir = os.path.join(scratch, "window-replay")
     make_dir(replay_dir, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=False)
     # A capture at the first Esc's step shows the frame before it: the dialog with the typed
@@ -594,6 +761,7 @@ def main():
     try:
         failures = check_imports(exe)
         failures += run_headless_cases(wine, exe, native, demo, source_dir, scratch)
+        failures += paths_test(wine, exe, native, demo, scratch)
         try:
             window_test(wine, exe, native, demo, scratch)
         except Failure as e:
