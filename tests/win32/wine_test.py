@@ -14,8 +14,18 @@ Usage: wine_test.py WINDOWS_EXE NATIVE_BINARY DEMO_DIR [SOURCE_DIR]
    listed), of the name typed with xdotool, and of the close button's key in the text field
    (the window stays); the pointer reads as away while another window has the focus; Esc twice
    ends it with status 0, having written nothing on its console, and its --record recording
-   replays natively to the same frame. Then the main screen and the dialog at --scale 2,
-   --scale auto and --fullscreen against the native build's scaled captures.
+   replays natively to the same frame, with the session's real pauses. Then the main screen
+   and the dialog at --scale 2, --scale auto and --fullscreen against the native build's
+   scaled captures.
+3. Paths and messages: the working directory, FONTPICK_SCRIPT and --record named by absolute
+   paths with Latin, Greek, Chinese and Cyrillic letters; a refusal's message names the path
+   readably through a pipe (the ANSI code page, 1252, and 1251 on a Russian system made with
+   localedef) and on a console (a terminal), the system's reason in the user's language.
+4. The zip (dist/, made by scripts/windows): its names, unpacked into a folder with spaces and
+   Cyrillic letters and started by wine start in its folder as Explorer starts it: font16's
+   captions and fonts/ listed. The shipped exe: stripped with its symbols in dist/, its
+   manifest, icon and version information (objdump, wrestool and icotool of icoutils, and
+   GetFileVersionInfoW under Wine as Explorer reads the properties).
 
 One temporary WINEPREFIX serves the whole run (its first start makes it, about 15 s); every
 process started here is ended by its PID, the prefix's wineserver by its own -k. Exit status
@@ -467,7 +477,7 @@ class Server:
 class Window:
     """The Windows build's window on the private server."""
 
-    def __init__(self, wine, exe, workdir, args=(), width=WIDTH):
+    def __init__(self, wine, exe, workdir, args=(), width=WIDTH, command=None):
         self.wine = wine
         self.env = wine.env
         self.app = None
@@ -475,8 +485,8 @@ class Window:
         # Start-up with the pointer outside.
         self.xdotool("mousemove", str(SCREEN[0] - 1), str(SCREEN[1] - 1))
         self.console = open(os.path.join(workdir, "console.txt"), "w+b")
-        self.app = subprocess.Popen([wine.wine, exe] + list(args), cwd=workdir, env=self.env,
-                                    stdout=self.console, stderr=subprocess.STDOUT)
+        self.app = subprocess.Popen(command or [wine.wine, exe] + list(args), cwd=workdir,
+                                    env=self.env, stdout=self.console, stderr=subprocess.STDOUT)
         out = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--name",
                               "^fontpick$"], env=self.env, stdout=subprocess.PIPE)
         if out.returncode != 0:
@@ -744,6 +754,251 @@ def check_imports(exe):
     return 0
 
 
+# --- the zip as users get it ---------------------------------------------------------------
+def project_version(source_dir):
+    with open(os.path.join(source_dir, "CMakeLists.txt")) as f:
+        return re.search(r"project\(fontpick VERSION ([0-9.]+)", f.read()).group(1)
+
+
+def zip_names(demo, top):
+    """What the zip holds: one folder that is the working directory, the exe beside font16,
+    fonts/ and the samples."""
+    names = {top + "/", top + "/fonts/"}
+    for base, dirs, files in os.walk(demo):
+        rel = os.path.relpath(base, demo)
+        for f in files:
+            names.add(top + "/" + (f if rel == "." else rel + "/" + f))
+    names |= {top + "/" + n for n in ("fontpick.exe", "README.txt", "LICENSE.txt",
+                                        "fonts-copyright.txt", "fonts-copyright-fonts.txt")}
+    return names
+
+
+ZIP_DIALOG_SHOTS = [("dialog%d.png" % i, 1000 + 100 * i) for i in range(5)]
+
+
+def native_reference(native, unpacked, scratch):
+    """The main screen and the dialog as the native build shows the unpacked folder, captured
+    in a copy whose fonts/ lists sorted by name, as Wine lists a folder. The native listing
+    is in the file system's order: on tmpfs the order the names were made in, one way or the
+    other."""
+    nat_dir = os.path.join(scratch, "zip-native")
+    shutil.copytree(unpacked, nat_dir)
+    fonts_dir = os.path.join(nat_dir, "fonts")
+    contents = {}
+    for n in os.listdir(fonts_dir):
+        with open(os.path.join(fonts_dir, n), "rb") as f:
+            contents[n] = f.read()
+    shutil.rmtree(fonts_dir)
+    memory = tempfile.mkdtemp(prefix="fontpick-wine-test-",
+                              dir="/dev/shm" if os.path.isdir("/dev/shm") else None)
+    os.symlink(os.path.join(memory, "fonts"), fonts_dir)
+    try:
+        for order in (sorted(contents), sorted(contents, reverse=True)):
+            shutil.rmtree(os.path.join(memory, "fonts"), ignore_errors=True)
+            os.mkdir(os.path.join(memory, "fonts"))
+            for n in order:
+                with open(os.path.join(memory, "fonts", n), "wb") as f:
+                    f.write(contents[n])
+            if os.listdir(fonts_dir) == sorted(contents):
+                break
+        else:
+            raise Failure("the native fonts/ cannot be listed sorted here: %s" %
+                          os.listdir(fonts_dir))
+        lines = captures([("main.png", 50)]) + open_dialog_lines() + \
+            captures(ZIP_DIALOG_SHOTS) + ["at 1600 key 1b", "at 1700 key 1b"]
+        with open(os.path.join(nat_dir, "script.txt"), "w") as f:
+            f.write("\n".join(lines) + "\n")
+        subprocess.run([native], cwd=nat_dir, check=True, timeout=60,
+                       env=dict(os.environ, FONTPICK_VIDEO="headless",
+                                FONTPICK_SCRIPT="script.txt"))
+    finally:
+        shutil.rmtree(memory, ignore_errors=True)
+    return nat_dir
+
+
+def package_test(wine, native, demo, source_dir, scratch):
+    """The zip unpacked into a folder with spaces and Cyrillic letters, started as Explorer
+    starts a double-clicked program (wine start, in the exe's folder): the captions in font16
+    and the dialog listing fonts/, as the native build shows the same folder. Gives the
+    failures and the unpacked exe."""
+    import zipfile
+    version = project_version(source_dir)
+    top = "fontpick-%s-win64" % version
+    archive = os.path.join(source_dir, "dist", top + ".zip")
+    if not os.path.exists(archive):
+        print("skip zip: %s is missing (scripts/windows makes it)" % archive)
+        return 0, None
+    place = os.path.join(wine.prefix, "drive_c", "users", "Загрузки", "мои шрифты")
+    with zipfile.ZipFile(archive) as z:
+        names = set(z.namelist())
+        want = zip_names(demo, top)
+        if names != want:
+            raise Failure("the zip holds %s, lacks %s" % (sorted(names - want),
+                                                           sorted(want - names)))
+        z.extractall(place)
+    folder = os.path.join(place, top)
+    print("ok   zip: one folder, the exe beside font16 and fonts/ (%d names)" % len(names))
+    nat_dir = native_reference(native, folder, scratch)
+
+    def frames(shots):
+        return [rgb_of_png(os.path.join(nat_dir, n)) for n, _ in shots]
+
+    exe = os.path.join(folder, "fontpick.exe")
+    w = Window(wine, exe, folder, command=[wine.wine, "start", "/wait", "/unix", exe])
+    try:
+        # The console made for it may come up over the window here, where no window manager
+        # stacks them (on Windows the console is there before the window, which opens in
+        # front): the window raised as a click on it would.
+        w.xdotool("windowraise", w.window)
+        w.expect("the main screen with font16's captions", frames([("main.png", 0)]))
+        w.click(30, 10)
+        w.expect("the dialog listing fonts/", frames(ZIP_DIALOG_SHOTS))
+        w.xdotool("key", "Escape")
+        w.xdotool("key", "Escape")
+        w.expect_exit_zero()
+        print("ok   zip: started by wine start in its folder: font16's captions, fonts/ listed")
+    finally:
+        w.close()
+    return 0, exe
+
+
+def properties_program(scratch):
+    """A Windows program that prints an exe's version information as Explorer reads it for
+    the file's properties; None without the cross-compiler."""
+    gcc = shutil.which("x86_64-w64-mingw32-gcc")
+    if gcc is None:
+        return None
+    source = os.path.join(scratch, "properties.c")
+    with open(source, "w") as f:
+        f.write(r"""
+#include <windows.h>
+#include <stdio.h>
+int wmain(int argc, wchar_t** argv) {
+  DWORD ignored = 0, size = argc > 1 ? GetFileVersionInfoSizeW(argv[1], &ignored) : 0;
+  if (size == 0) return 1;
+  void* data = malloc(size);
+  if (!GetFileVersionInfoW(argv[1], 0, size, data)) return 1;
+  VS_FIXEDFILEINFO* fixed; UINT n;
+  if (VerQueryValueW(data, L"\\", (void**)&fixed, &n))
+    printf("Fixed=%lu.%lu.%lu.%lu\n", (unsigned long)HIWORD(fixed->dwFileVersionMS),
+           (unsigned long)LOWORD(fixed->dwFileVersionMS),
+           (unsigned long)HIWORD(fixed->dwFileVersionLS),
+           (unsigned long)LOWORD(fixed->dwFileVersionLS));
+  const wchar_t* keys[] = {L"ProductName", L"FileDescription", L"FileVersion",
+                           L"ProductVersion", L"LegalCopyright", L"OriginalFilename"};
+  for (int i = 0; i < 6; ++i) {
+    wchar_t query[128]; wchar_t* value;
+    swprintf(query, 128, L"\\StringFileInfo\\040904B0\\%ls", keys[i]);
+    if (VerQueryValueW(data, query, (void**)&value, &n)) printf("%ls=%ls\n", keys[i], value);
+  }
+  return 0;
+}
+""")
+    out = os.path.join(scratch, "properties.exe")
+    subprocess.run([gcc, "-municode", "-O", "-o", out, source, "-lversion"], check=True)
+    return out
+
+
+def resources_test(wine, exe, native, source_dir, scratch):
+    """The shipped exe: stripped, its symbols in dist/ named by its debug link, a manifest
+    (per-monitor DPI v2, long paths, common controls 6, the supported systems), the icon
+    make_icon draws, and the version information Explorer shows."""
+    import xml.etree.ElementTree as ET
+    import zlib
+    failures = 0
+    objdump = shutil.which("x86_64-w64-mingw32-objdump")
+    objcopy = shutil.which("x86_64-w64-mingw32-objcopy")
+    if objdump is None or objcopy is None or shutil.which("wrestool") is None or \
+            shutil.which("icotool") is None:
+        print("skip resources: mingw-w64's objdump and objcopy or icoutils are missing")
+        return 0
+    version = project_version(source_dir)
+    sections = subprocess.run([objdump, "-h", exe], stdout=subprocess.PIPE,
+                              check=True).stdout.decode()
+    symbols = os.path.join(source_dir, "dist", "fontpick-%s-win64.debug" % version)
+    link_file = os.path.join(scratch, "debuglink")
+    subprocess.run([objcopy, "--dump-section", ".gnu_debuglink=" + link_file, exe,
+                    os.path.join(scratch, "dumped.exe")], stderr=subprocess.DEVNULL)
+    link = open(link_file, "rb").read() if os.path.exists(link_file) else b""
+    problems = []
+    if ".debug_" in sections:
+        problems.append("debug sections left in the exe")
+    if not os.path.exists(symbols):
+        problems.append("no symbols file " + symbols)
+    else:
+        name = link.split(b"\0", 1)[0].decode(errors="replace")
+        crc = int.from_bytes(link[-4:], "little") if len(link) >= 4 else None
+        with open(symbols, "rb") as f:
+            actual = zlib.crc32(f.read())
+        info = subprocess.run([objdump, "-h", symbols], stdout=subprocess.PIPE).stdout
+        if name != os.path.basename(symbols) or crc != actual or b".debug_info" not in info:
+            problems.append("debug link %r crc %s against %s (%x)" % (
+                name, crc, os.path.basename(symbols), actual))
+    if problems:
+        failures += 1
+        print("FAIL exe stripped: " + "; ".join(problems))
+    else:
+        print("ok   exe: stripped (%d bytes), its symbols in %s by its debug link" % (
+            os.path.getsize(exe), os.path.relpath(symbols, source_dir)))
+    listing = subprocess.run(["wrestool", "-l", exe], stdout=subprocess.PIPE).stdout.decode()
+    manifest = subprocess.run(["wrestool", "-x", "--raw", "--type=24", exe],
+                              stdout=subprocess.PIPE).stdout
+    try:
+        root = ET.fromstring(manifest)
+        text = {el.tag.split("}")[-1]: (el.text or "").strip() for el in root.iter()}
+        oses = {el.get("Id") for el in root.iter() if el.tag.endswith("supportedOS")}
+        controls = [el for el in root.iter() if el.tag.endswith("assemblyIdentity") and
+                    el.get("name") == "Microsoft.Windows.Common-Controls"]
+    except ET.ParseError as e:
+        text, oses, controls = {"parse error": str(e)}, set(), []
+    want_os = {"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+               "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"}
+    if not text.get("dpiAwareness", "").startswith("PerMonitorV2") or \
+            text.get("longPathAware") != "true" or not want_os <= oses or \
+            not controls or controls[0].get("version") != "6.0.0.0":
+        failures += 1
+        print("FAIL exe manifest: %s, supportedOS %s" % (text, sorted(oses)))
+    else:
+        print("ok   exe manifest: PerMonitorV2, long paths, common controls 6, %d systems" %
+              len(oses))
+    # The icon: its 48 x 48 picture is make_icon's, pixel for pixel.
+    icon_dir = os.path.join(scratch, "icon")
+    os.makedirs(icon_dir)
+    subprocess.run(["wrestool", "-x", "--type=14", "-o", os.path.join(icon_dir, "exe.ico"), exe],
+                   stderr=subprocess.DEVNULL)
+    subprocess.run(["icotool", "-x", "-o", icon_dir, os.path.join(icon_dir, "exe.ico")],
+                   stderr=subprocess.DEVNULL)
+    drawn = os.path.join(os.path.dirname(native), "generated", "fontpick.png")
+
+    def rgba(path):
+        return subprocess.run(["convert", path, "-depth", "8", "rgba:-"], check=True,
+                              stdout=subprocess.PIPE).stdout
+
+    sizes = sorted(f for f in os.listdir(icon_dir) if f.endswith(".png"))
+    forty_eight = [f for f in sizes if "_48x48x" in f]
+    if not forty_eight or rgba(os.path.join(icon_dir, forty_eight[0])) != rgba(drawn):
+        failures += 1
+        print("FAIL exe icon: %s against %s" % (sizes, drawn))
+    else:
+        print("ok   exe icon: make_icon's picture (%s)" % ", ".join(
+            re.sub(r".*_(\d+x\d+)x\d+\.png", r"\1", f) for f in sizes))
+    helper = properties_program(scratch)
+    if helper is None:
+        print("skip exe properties: x86_64-w64-mingw32-gcc is missing")
+        return failures
+    out = wine.run([helper, windows_path(exe)], cwd=scratch)
+    props = dict(line.split("=", 1) for line in out.stdout.decode().splitlines() if "=" in line)
+    want = {"Fixed": version + ".0", "ProductName": "fontpick", "FileVersion": version,
+            "ProductVersion": version, "OriginalFilename": "fontpick.exe"}
+    if any(props.get(k) != v for k, v in want.items()) or not props.get("FileDescription") or \
+            "Copyright" not in props.get("LegalCopyright", "") or "type=version" not in listing:
+        failures += 1
+        print("FAIL exe properties: %s" % props)
+    else:
+        print("ok   exe properties: %s" % "; ".join("%s %s" % kv for kv in sorted(props.items())))
+    return failures
+
+
 def main():
     if len(sys.argv) not in (4, 5):
         print(__doc__.strip().splitlines()[2], file=sys.stderr)
@@ -762,6 +1017,14 @@ def main():
         failures = check_imports(exe)
         failures += run_headless_cases(wine, exe, native, demo, source_dir, scratch)
         failures += paths_test(wine, exe, native, demo, scratch)
+        try:
+            zip_failures, shipped = package_test(wine, native, demo, source_dir, scratch)
+            failures += zip_failures
+            if shipped:
+                failures += resources_test(wine, shipped, native, source_dir, scratch)
+        except Failure as e:
+            failures += 1
+            print("FAIL zip: %s" % e)
         try:
             window_test(wine, exe, native, demo, scratch)
         except Failure as e:
