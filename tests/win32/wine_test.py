@@ -16,7 +16,8 @@ Usage: wine_test.py WINDOWS_EXE NATIVE_BINARY DEMO_DIR [SOURCE_DIR]
    ends it with status 0, having written nothing on its console, and its --record recording
    replays natively to the same frame, with the session's real pauses. Then the main screen
    and the dialog at --scale 2, --scale auto and --fullscreen against the native build's
-   scaled captures.
+   scaled captures. Last, the window dragged by its title bar in the system's move loop (which
+   Wine runs for a window it decorates itself): its picture stays current.
 3. Paths and messages: the working directory, FONTPICK_SCRIPT and --record named by absolute
    paths with Latin, Greek, Chinese and Cyrillic letters; a refusal's message names the path
    readably through a pipe (the ANSI code page, 1252, and 1251 on a Russian system made with
@@ -754,6 +755,84 @@ def check_imports(exe):
     return 0
 
 
+def cursor_shown(window):
+    """Whether the window shows the text field's cursor (light green, colour 10) anywhere."""
+    xwd = subprocess.run(["xwd", "-silent", "-id", window.window], env=window.env,
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    rgb = subprocess.run(["convert", "xwd:-", "-depth", "8", "rgb:-"], input=xwd,
+                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    return any(r == 85 and g == 255 and b == 85
+               for r, g, b in zip(rgb[0::3], rgb[1::3], rgb[2::3]))
+
+
+def window_origin(window):
+    info = subprocess.run(["xwininfo", "-id", window.window], env=window.env,
+                          stdout=subprocess.PIPE).stdout.decode()
+    values = dict(re.findall(r"^\s*(Absolute upper-left [XY]|Width|Height):\s*(-?\d+)", info,
+                             re.M))
+    return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+            int(values["Width"]), int(values["Height"]))
+
+
+DRAG_SECONDS = 3.0
+
+
+def drag_test(wine, exe, demo, scratch):
+    """The window keeps presenting while the system's modal move loop runs: Wine runs it for
+    a window it decorates itself (Managed N, Decorated Y), dragged by its title bar with
+    xdotool for DRAG_SECONDS. The dialog's cursor blinks every 0.2 s; the longest the window
+    showed one phase during the drag is how long its picture was stale."""
+    keys = [("HKCU\\Software\\Wine\\X11 Driver", "Managed", "N"),
+            ("HKCU\\Software\\Wine\\X11 Driver", "Decorated", "Y"),
+            ("HKCU\\Control Panel\\Desktop", "DragFullWindows", "1")]
+    for key, name, value in keys:
+        wine.run(["reg", "add", key, "/v", name, "/d", value, "/f"], cwd=scratch)
+    workdir = os.path.join(scratch, "drag")
+    make_dir(workdir, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=True)
+    w = Window(wine, exe, workdir)
+    try:
+        x0, y0, width, height = window_origin(w)
+        border = (width - WIDTH) // 2  # the frame Wine draws: the client area at its bottom
+        top = height - HEIGHT - border
+        w.click(border + 30, top + 10)
+        wait_for("the dialog's cursor to blink", lambda: not cursor_shown(w), timeout=10)
+        wait_for("the dialog's cursor to blink", lambda: cursor_shown(w), timeout=10)
+        w.xdotool("mousemove", "--window", w.window, str(width // 2), str(top // 2))
+        time.sleep(0.3)
+        w.xdotool("mousedown", "1")
+        start = time.monotonic()
+        changes, shown, step = [start], cursor_shown(w), 0
+        try:
+            while time.monotonic() - start < DRAG_SECONDS:
+                step += 1
+                w.xdotool("mousemove", str(x0 + width // 2 + 2 * step),
+                          str(y0 + top // 2 + step))
+                now = cursor_shown(w)
+                if now != shown:
+                    changes.append(time.monotonic())
+                    shown = now
+        finally:
+            w.xdotool("mouseup", "1")
+        changes.append(time.monotonic())
+        stale = max(b - a for a, b in zip(changes, changes[1:]))
+        moved = window_origin(w)[:2]
+        if moved == (x0, y0):
+            raise Failure("the drag did not move the window")
+        if stale > 0.6:
+            raise Failure("the picture was stale for %.2f s of a %.1f s drag" % (
+                stale, DRAG_SECONDS))
+        w.xdotool("key", "Escape")
+        w.xdotool("key", "Escape")
+        w.expect_exit_zero()
+        print("ok   window dragged by its title bar for %.1f s (the system's move loop): "
+              "%d blinks shown, the picture at most %.2f s stale" % (
+                  DRAG_SECONDS, len(changes) - 2, stale))
+    finally:
+        w.close()
+        for key, name, _ in keys:
+            wine.run(["reg", "delete", key, "/v", name, "/f"], cwd=scratch)
+
+
 # --- the zip as users get it ---------------------------------------------------------------
 def project_version(source_dir):
     with open(os.path.join(source_dir, "CMakeLists.txt")) as f:
@@ -1036,6 +1115,12 @@ def main():
             except Failure as e:
                 failures += 1
                 print("FAIL window %s: %s" % (" ".join(args), e))
+        # Last: windows made after it have the frame Wine draws until the keys are gone.
+        try:
+            drag_test(wine, exe, demo, scratch)
+        except Failure as e:
+            failures += 1
+            print("FAIL window dragged: %s" % e)
     finally:
         wine.close()
         server.close()

@@ -26,6 +26,7 @@ namespace {
 
 constexpr std::chrono::milliseconds kPresentPeriod{10};
 constexpr wchar_t kWindowClass[] = L"fontpick.screen";
+constexpr UINT_PTR kModalLoopTimer = 1;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 // The running executable's file name without directory and extension.
@@ -95,6 +96,7 @@ class Win32Backend final : public Backend, private PresentTarget {
   // input they bring to the program as it arrives, so its effect is drawn by the next step.
   void run(Runtime& rt, std::promise<bool>& started) {
     thread_id_.store(GetCurrentThreadId());
+    rt_ = &rt;
     const bool ok = open_window(rt);
     started.set_value(ok);  // start() may return now: touch neither promise nor result again
     if (!ok) return;
@@ -170,6 +172,21 @@ class Win32Backend final : public Backend, private PresentTarget {
       }
       case WM_ERASEBKGND:
         return 1;  // the picture covers the whole client area
+      // A title-bar drag, a frame resize and the window menu run the system's own message
+      // loop inside DispatchMessage, which holds this thread until they end: a timer that
+      // loop dispatches keeps the steps, and with them the input they deliver, going.
+      case WM_ENTERSIZEMOVE:
+      case WM_ENTERMENULOOP:
+        SetTimer(window, kModalLoopTimer, static_cast<UINT>(kPresentPeriod.count()), nullptr);
+        return DefWindowProcW(window, message, w, l);
+      case WM_EXITSIZEMOVE:
+      case WM_EXITMENULOOP:
+        KillTimer(window, kModalLoopTimer);
+        return DefWindowProcW(window, message, w, l);
+      case WM_TIMER:
+        if (w != kModalLoopTimer) return DefWindowProcW(window, message, w, l);
+        if (rt_ != nullptr) presenter_.step(*rt_, *this);
+        return 0;
       default:
         return DefWindowProcW(window, message, w, l);
     }
@@ -337,6 +354,7 @@ class Win32Backend final : public Backend, private PresentTarget {
   std::string failure_;  // why open_window failed
 
   // Everything below belongs to the window's thread.
+  Runtime* rt_ = nullptr;  // for the steps the system's modal loops run (WM_TIMER)
   HWND window_ = nullptr;
   HDC memory_dc_ = nullptr;
   HBITMAP frame_ = nullptr;
