@@ -4,13 +4,21 @@
 Usage: wine_bench.py BUILD_WIN DEMO_DIR
 
 1. present_bench_win32.exe: the presentation step's parts in a real window against a memcpy.
-2. Idle CPU: fontpick.exe on its main screen beside sleep_floor_win32.exe (Sleep(1) with the
-   1 ms timer period, built the same way), both running over the same CPU_SECONDS intervals
-   (default 5), CPU_ROUNDS rounds (default 3); CPU time from /proc/PID/task/*/schedstat, and
-   the prefix's wineserver, which both talk to, shown apart.
+2. Idle CPU: fontpick.exe on its main screen beside sleep_floor_win32.exe, both running over
+   the same CPU_SECONDS intervals (default 5), CPU_ROUNDS rounds (default 6), each pinned to a
+   CPU of its own (BENCH_CPUS, default the two least busy over a second; the same CPU would let
+   each one's yield in Sleep run the other), which CPU and which starts first alternating from
+   round to round; CPU time from /proc/PID/task/*/schedstat, and the prefix's wineserver,
+   which both talk to, shown apart.
+
+The floor: a program that sleeps 1 ms per frame wakes a thousand times a second, which costs
+what sleep_floor_win32.exe costs (Sleep(1) with the 1 ms timer period, nothing else, built
+the same way). Presenting every 10 ms costs nothing more where nothing changes: the window's
+thread then rests (platform/present/rest_watch.h), so fontpick idle can come to that floor.
 """
 
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -50,10 +58,28 @@ def wineserver_pid(prefix):
     return None
 
 
+def least_busy_cpus():
+    """The two CPUs that were idle the most over the next second, from /proc/stat."""
+    def idle_times():
+        times = {}
+        with open("/proc/stat") as f:
+            for line in f:
+                parts = line.split()
+                if re.fullmatch(r"cpu\d+", parts[0]):
+                    times[int(parts[0][3:])] = int(parts[4]) + int(parts[5])
+        return times
+    before = idle_times()
+    time.sleep(1)
+    after = idle_times()
+    return sorted(after, key=lambda cpu: before.get(cpu, 0) - after[cpu])[:2]
+
+
 def main():
     build, demo = (os.path.abspath(a) for a in sys.argv[1:3])
     seconds = float(os.environ.get("CPU_SECONDS", "5"))
-    rounds = int(os.environ.get("CPU_ROUNDS", "3"))
+    rounds = int(os.environ.get("CPU_ROUNDS", "6"))
+    cpus = [int(c) for c in os.environ["BENCH_CPUS"].split(",")] if "BENCH_CPUS" in os.environ \
+        else least_busy_cpus()
     with open("/proc/cpuinfo") as f:
         model = next((l.split(":", 1)[1].strip() for l in f if l.startswith("model name")), "?")
     print("CPU: %s, %d CPUs, load average %s" % (model, os.cpu_count(),
@@ -70,12 +96,24 @@ def main():
                            {}, windows=True)
         subprocess.run(["xdotool", "mousemove", "1023", "767"], env=wine.env)
         ratios, programs, floors, servers = [], [], [], []
-        for _ in range(rounds):
-            app = subprocess.Popen([wine.wine, os.path.join(build, "fontpick.exe")],
-                                   cwd=os.path.join(work, "demo"), env=wine.env)
-            floor = subprocess.Popen(
+        def start_app(cpu):
+            return subprocess.Popen([wine.wine, os.path.join(build, "fontpick.exe")],
+                                    cwd=os.path.join(work, "demo"), env=wine.env,
+                                    preexec_fn=lambda: os.sched_setaffinity(0, {cpu}))
+
+        def start_floor(cpu):
+            return subprocess.Popen(
                 [wine.wine, os.path.join(build, "bench", "sleep_floor_win32.exe")], cwd=work,
-                env=wine.env)
+                env=wine.env, preexec_fn=lambda: os.sched_setaffinity(0, {cpu}))
+
+        for r in range(rounds):
+            first, second = cpus if r % 2 == 0 else cpus[::-1]
+            if r % 2 == 0:
+                app = start_app(first)
+                floor = start_floor(second)
+            else:
+                floor = start_floor(second)
+                app = start_app(first)
             time.sleep(3)  # start-up done, the window shown
             server_pid = wineserver_pid(wine.prefix)
             a0, f0 = cpu_ns(app.pid), cpu_ns(floor.pid)
@@ -91,9 +129,10 @@ def main():
             floors.append(100 * (f1 - f0) / wall)
             servers.append(100 * (s1 - s0) / wall)
             ratios.append(programs[-1] / floors[-1])
-        print("idle CPU, %% of one core over %g s, %d rounds (median, range):" % (seconds, rounds))
+        print("idle CPU, %% of one core over %g s, %d rounds on CPUs %d and %d in turn "
+              "(median, range):" % (seconds, rounds, cpus[0], cpus[-1]))
         for name, values in (("fontpick.exe, main screen", programs),
-                             ("sleep_floor_win32.exe", floors),
+                             ("the floor: Sleep(1) loop", floors),
                              ("wineserver (both)", servers), ("ratio", ratios)):
             print("  %-28s %6.2f  (%.2f-%.2f)" % (name, statistics.median(values), min(values),
                                                    max(values)))

@@ -27,6 +27,13 @@ namespace {
 constexpr std::chrono::milliseconds kPresentPeriod{10};
 constexpr wchar_t kWindowClass[] = L"fontpick.screen";
 constexpr UINT_PTR kModalLoopTimer = 1;
+// After this many steps in a row that found nothing to do, the thread rests until a message
+// comes or the program draws a change. Every kRestLook it looks itself, under the lock and
+// without a step, in case the program drew and then held on without letting go of the lock
+// again; after kLongestRest it steps once, and a quiet step rests again at once.
+constexpr int kQuietStepsBeforeRest = 2;
+constexpr std::chrono::milliseconds kRestLook{100};
+constexpr std::chrono::milliseconds kLongestRest{1000};
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 // The running executable's file name without directory and extension.
@@ -49,8 +56,12 @@ class Win32Backend final : public Backend, private PresentTarget {
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
     ticks_per_second_ = static_cast<double>(frequency.QuadPart);
+    wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   }
-  ~Win32Backend() override { stop(); }
+  ~Win32Backend() override {
+    stop();
+    if (wake_ != nullptr) CloseHandle(wake_);
+  }
 
   bool start(Runtime& rt) override {
     if (thread_.joinable()) return true;
@@ -73,7 +84,7 @@ class Win32Backend final : public Backend, private PresentTarget {
   void stop() override {
     if (!thread_.joinable()) return;
     stopping_.store(true);
-    PostThreadMessageW(thread_id_.load(), WM_NULL, 0, 0);  // wakes its wait
+    PostThreadMessageW(thread_id_.load(), WM_NULL, 0, 0);  // wakes its wait, or its rest
     thread_.join();
     timeEndPeriod(1);
   }
@@ -94,25 +105,83 @@ class Win32Backend final : public Backend, private PresentTarget {
 
   // Presents every kPresentPeriod. Between steps the thread waits for messages and hands the
   // input they bring to the program as it arrives, so its effect is drawn by the next step.
+  // After kQuietStepsBeforeRest steps in a row that found nothing to do, it rests
+  // (platform/present/rest_watch.h): it waits for a message or the program's wake alone.
   void run(Runtime& rt, std::promise<bool>& started) {
     thread_id_.store(GetCurrentThreadId());
     rt_ = &rt;
     const bool ok = open_window(rt);
     started.set_value(ok);  // start() may return now: touch neither promise nor result again
     if (!ok) return;
+    const bool recording = rt.recorder != nullptr;  // --record notes every step: no rest
     auto next = Clock::now();
     bool pump = true;
+    int quiet_steps = 0;
     while (!stopping_.load()) {
       // A wait that just timed out saw no message: asking again costs a request to the window
       // system (under Wine, to its server) a step for nothing.
-      if (pump) pump_messages();
-      presenter_.step(rt, *this);
+      const bool input = pump && pump_messages();
+      const bool shown = presenter_.step(rt, *this);
+      const bool quiet = !shown && !input && !input_taken_ && !recording;
+      input_taken_ = false;
+      quiet_steps = quiet ? quiet_steps + 1 : 0;
+      if (quiet_steps >= kQuietStepsBeforeRest &&
+          presenter_.start_rest(
+              rt, [this] { SetEvent(wake_); }, kPresentPeriod)) {
+        const Woken woken = rest(rt);
+        if (woken == Woken::message) {
+          // Taken as between two steps: the next step comes a period later.
+          quiet_steps = 0;
+          next = Clock::now() + kPresentPeriod;
+          pump = !take_input_until(rt, next);
+          continue;
+        }
+        // A change is presented at once; after the longest rest one step looks, and rests
+        // again if it finds nothing.
+        quiet_steps = woken == Woken::wake ? 0 : kQuietStepsBeforeRest - 1;
+        next = Clock::now();
+        pump = true;
+        continue;
+      }
       next += kPresentPeriod;
       const auto after = Clock::now();
       if (next < after) next = after;  // after a long wait for the lock, don't try to catch up
       pump = !take_input_until(rt, next);
     }
     close_window();
+  }
+
+  enum class Woken { message, wake, deadline };
+
+  // Rests until a message comes, the program wakes the thread at a change (or stop() does), a
+  // look of its own finds a change, or kLongestRest has passed; then the rest is over.
+  Woken rest(Runtime& rt) {
+    const auto longest = Clock::now() + kLongestRest;
+    Woken woken = Woken::deadline;
+    while (!stopping_.load()) {
+      const auto now = Clock::now();
+      const auto until = std::min(longest, now + kRestLook);
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+      const DWORD woke = MsgWaitForMultipleObjectsEx(
+          1, &wake_, static_cast<DWORD>(std::max<std::int64_t>(left.count(), 0)), QS_ALLINPUT,
+          MWMO_INPUTAVAILABLE);
+      if (woke == WAIT_OBJECT_0) {
+        woken = Woken::wake;
+        break;
+      }
+      if (woke == WAIT_OBJECT_0 + 1) {
+        woken = Woken::message;
+        break;
+      }
+      if (!presenter_.keep_resting(rt)) {
+        woken = Woken::wake;  // a change the look found
+        break;
+      }
+      if (until == longest) break;
+    }
+    presenter_.end_rest(rt);
+    ResetEvent(wake_);  // a wake that came as the rest ended is that same change
+    return woken;
   }
 
   // Dispatches every waiting message; true when one of them was input.
@@ -139,6 +208,7 @@ class Win32Backend final : public Backend, private PresentTarget {
       if (pump_messages()) {
         std::lock_guard lock(rt.frame_mutex);
         deliver_recorded_input(rt, *this);
+        input_taken_ = true;
       }
     }
     return false;
@@ -350,6 +420,7 @@ class Win32Backend final : public Backend, private PresentTarget {
   std::thread thread_;
   std::atomic<bool> stopping_{false};
   std::atomic<DWORD> thread_id_{0};
+  HANDLE wake_ = nullptr;  // ends a rest: the program drew a change
   double ticks_per_second_ = 1.0;
   std::string failure_;  // why open_window failed
 
@@ -367,6 +438,7 @@ class Win32Backend final : public Backend, private PresentTarget {
   Presenter presenter_;
   Win32Input input_;
   bool input_arrived_ = false;  // the last pump dispatched input
+  bool input_taken_ = false;    // input was delivered since the last step
 };
 
 }  // namespace
