@@ -17,7 +17,8 @@ Usage: wine_test.py WINDOWS_EXE NATIVE_BINARY DEMO_DIR [SOURCE_DIR]
    replays natively to the same frame, with the session's real pauses. Then the main screen
    and the dialog at --scale 2, --scale auto and --fullscreen against the native build's
    scaled captures. Last, the window dragged by its title bar in the system's move loop (which
-   Wine runs for a window it decorates itself): its picture stays current.
+   Wine runs for a window it decorates itself): its picture stays current. Idle, the window's
+   thread rests (few wakes a second), and input and drawing end the rest.
 3. Paths and messages: the working directory, FONTPICK_SCRIPT and --record named by absolute
    paths with Latin, Greek, Chinese and Cyrillic letters; a refusal's message names the path
    readably through a pipe (the ANSI code page, 1252, and 1251 on a Russian system made with
@@ -774,6 +775,62 @@ def window_origin(window):
             int(values["Width"]), int(values["Height"]))
 
 
+def thread_runs(pid):
+    """Each thread's count of times it ran (/proc's schedstat), by thread id."""
+    runs = {}
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                runs[task] = int(f.read().split()[2])
+        except (OSError, IndexError, ValueError):
+            pass
+    return runs
+
+
+def rest_test(wine, exe, native, demo, scratch):
+    """Idle, the window's thread rests: over two seconds on the main screen no thread but the
+    program's own (which sleeps 1 ms a frame) wakes more than 60 times a second, where a step
+    every 10 ms would be 100 and more. Input and the program's drawing end the rest: the
+    pointer lights the button, the dialog's cursor blinks."""
+    workdir = os.path.join(scratch, "rest")
+    make_dir(workdir, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=True)
+    nat_dir = os.path.join(scratch, "rest-native")
+    make_dir(nat_dir, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=False)
+    lines = captures([("main.png", 50)]) + ["at 100 mouse 30 10"] + captures([("lit.png", 200)]) + \
+        ["at 300 key 1b"]
+    with open(os.path.join(nat_dir, "script.txt"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    subprocess.run([native], cwd=nat_dir, check=True, timeout=60,
+                   env=dict(os.environ, FONTPICK_VIDEO="headless", FONTPICK_SCRIPT="script.txt"))
+    w = Window(wine, exe, workdir)
+    try:
+        w.expect("the main screen", [rgb_of_png(os.path.join(nat_dir, "main.png"))])
+        time.sleep(1)
+        before = thread_runs(w.app.pid)
+        time.sleep(2)
+        after = thread_runs(w.app.pid)
+        rates = sorted(((after[t] - before[t]) / 2.0 for t in after if t in before),
+                       reverse=True)
+        if len(rates) < 2 or rates[1] > 60:
+            raise Failure("idle, its threads ran %s times a second" % [
+                round(r) for r in rates[:4]])
+        w.xdotool("mousemove", "--window", w.window, "30", "10")
+        w.expect("the button lit by the pointer", [rgb_of_png(os.path.join(nat_dir, "lit.png"))])
+        w.xdotool("mousedown", "1")
+        time.sleep(0.1)
+        w.xdotool("mouseup", "1")
+        wait_for("the dialog's cursor to blink", lambda: cursor_shown(w), timeout=10)
+        wait_for("the dialog's cursor to blink", lambda: not cursor_shown(w), timeout=10)
+        wait_for("the dialog's cursor to blink", lambda: cursor_shown(w), timeout=10)
+        w.xdotool("key", "Escape")
+        w.xdotool("key", "Escape")
+        w.expect_exit_zero()
+        print("ok   window at rest: idle, the busiest threads ran %s times a second; the "
+              "pointer and the cursor's blink ended the rest" % [round(r) for r in rates[:3]])
+    finally:
+        w.close()
+
+
 DRAG_SECONDS = 3.0
 
 
@@ -1115,6 +1172,11 @@ def main():
             except Failure as e:
                 failures += 1
                 print("FAIL window %s: %s" % (" ".join(args), e))
+        try:
+            rest_test(wine, exe, native, demo, scratch)
+        except Failure as e:
+            failures += 1
+            print("FAIL window at rest: %s" % e)
         # Last: windows made after it have the frame Wine draws until the keys are gone.
         try:
             drag_test(wine, exe, demo, scratch)
