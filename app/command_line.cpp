@@ -4,7 +4,6 @@
 
 #include "platform/backend.h"
 #include "platform/text/command_words.h"
-#include "platform/text/printable.h"
 
 namespace fp {
 namespace {
@@ -34,7 +33,7 @@ CommandLine usage_error(std::string message) {
 
 std::string bad_scale(std::string_view where, std::string_view value) {
   return std::string(where) + " takes auto or a whole number from 1 to " +
-         std::to_string(kMaxScale) + ", not '" + printable(value) + "'";
+         std::to_string(kMaxScale) + ", not '" + std::string(value) + "'";
 }
 
 }  // namespace
@@ -70,7 +69,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const cha
         result.record_file = value;
         result.record_file_at = {words.index(), from};
       } else {
-        return usage_error("unknown option '" + printable(arg) + "'");
+        return usage_error("unknown option '" + std::string(arg) + "'");
       }
       continue;
     }

@@ -23,7 +23,9 @@ struct ArgumentPlace {
 struct CommandLine {
   enum class Action { run, help, version, usage_error };
   Action action = Action::run;
-  std::string error;      // usage_error: what was wrong, one short phrase
+  // usage_error: what was wrong, one short phrase, in the program's bytes as given (the
+  // console line that prints it escapes what must not reach a terminal).
+  std::string error;
   std::string directory;  // the working directory to change into; empty: stay where we are
   ArgumentPlace directory_at;
   // Each screen pixel shown as a scale x scale block; 0 with scale_auto: the largest that fits.

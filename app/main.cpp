@@ -65,8 +65,13 @@ int main(int argc, char** argv) {
     case fp::CommandLine::Action::version:
       return print_text("fontpick " FONTPICK_VERSION "\n", "version");
     case fp::CommandLine::Action::usage_error:
-      std::fprintf(stderr, "fontpick: %s (%.*s)\n", line.error.c_str(),
-                   static_cast<int>(fp::usage_line().size()), fp::usage_line().data());
+      fp::ConsoleLine()
+          .text("fontpick: ")
+          .text(line.error)
+          .text(" (")
+          .text(fp::usage_line())
+          .text(")")
+          .write();
       return 2;
     case fp::CommandLine::Action::run:
       break;

@@ -101,9 +101,10 @@ TEST(CommandLine, ValuesLeadBackToTheirWords) {
     SCOPED_TRACE(words[0]);
     ASSERT_EQ(line.action, Action::run) << line.error;
     EXPECT_EQ(arguments.path(line.directory_at.word + 1).native(), line.directory);
-    if (!line.record_file.empty())
+    if (!line.record_file.empty()) {
       EXPECT_EQ(arguments.path(line.record_file_at.word + 1, line.record_file_at.from).native(),
                 line.record_file);
+    }
   }
   const ProgramArguments none = program_arguments(0, nullptr);
   EXPECT_TRUE(none.path(1).empty());
@@ -130,7 +131,9 @@ TEST(CommandLine, RefusedForms) {
       {{"-x"}, nullptr, "unknown option '-x'"},
       {{"a", "b"}, nullptr, "more than one directory"},
       {{""}, nullptr, "empty"},
-      {{"--\x1b[2J"}, nullptr, "'--\\x1b[2J'"},  // escapes reach the terminal escaped
+      // The word as given: the console line escapes it (entry_test holds the printed line).
+      {{"--\x1b[2J"}, nullptr, "'--\x1b[2J'"},
+      {{"--\xf8\xea\xe0\xeb\xe0"}, nullptr, "'--\xf8\xea\xe0\xeb\xe0'"},
   };
   for (const Case& c : cases) {
     const CommandLine line = parse(c.args, c.env);

@@ -437,6 +437,14 @@ def paths_test(wine, exe, native, demo, scratch):
         print("FAIL messages: Russian, through a pipe: status %d, %r" % (run.returncode, text))
     else:
         print("ok   messages: Russian, through a pipe in code page 1251: %s" % text.strip())
+    run = wine.run([exe, "--шкала"], cwd=scratch, env=russian)
+    text = run.stderr.decode("cp1251", errors="replace")
+    if run.returncode != 2 or not text.startswith("fontpick: unknown option '--шкала' (usage: "):
+        failures += 1
+        print("FAIL messages: a usage error, Russian, through a pipe: status %d, %r" % (
+            run.returncode, text))
+    else:
+        print("ok   messages: a usage error, Russian, through a pipe: %s" % text.strip())
     # On a console every character shows, though code page 866 has no Ü.
     missing = os.path.join(scratch, "нет Übung")
     status, text = on_console(wine, [exe, windows_path(missing)], scratch, russian)
