@@ -17,7 +17,8 @@ Usage: wine_test.py WINDOWS_EXE NATIVE_BINARY DEMO_DIR [SOURCE_DIR]
    replays natively to the same frame, with the session's real pauses. Then the main screen
    and the dialog at --scale 2, --scale auto and --fullscreen against the native build's
    scaled captures. Last, the window dragged by its title bar in the system's move loop (which
-   Wine runs for a window it decorates itself): its picture stays current. Idle, the window's
+   Wine runs for a window it decorates itself) and with its window menu open: its picture
+   stays current. Idle, the window's
    thread rests (few wakes a second), and input and drawing end the rest.
 3. Paths and messages: the working directory, FONTPICK_SCRIPT and --record named by absolute
    paths with Latin, Greek, Chinese and Cyrillic letters; a refusal's message names the path
@@ -886,12 +887,28 @@ def drag_test(wine, exe, demo, scratch):
         if stale > 0.6:
             raise Failure("the picture was stale for %.2f s of a %.1f s drag" % (
                 stale, DRAG_SECONDS))
-        w.xdotool("key", "Escape")
-        w.xdotool("key", "Escape")
-        w.expect_exit_zero()
         print("ok   window dragged by its title bar for %.1f s (the system's move loop): "
               "%d blinks shown, the picture at most %.2f s stale" % (
                   DRAG_SECONDS, len(changes) - 2, stale))
+        # The window menu, opened from the icon on the title bar, runs the system's menu loop:
+        # the cursor goes on blinking. A click on the work area closes the menu.
+        w.xdotool("mousemove", "--window", w.window, str(border + 8), str(top // 2))
+        time.sleep(0.2)
+        w.xdotool("click", "1")
+        time.sleep(0.3)
+        seen, menu_start = set(), time.monotonic()
+        while time.monotonic() - menu_start < 1.5 and len(seen) < 2:
+            seen.add(cursor_shown(w))
+        w.xdotool("mousemove", "--window", w.window, str(border + 300), str(top + 300))
+        time.sleep(0.2)
+        w.xdotool("click", "1")
+        time.sleep(0.3)
+        if len(seen) < 2:
+            raise Failure("the picture stood still while the window menu was open")
+        print("ok   window menu open: the cursor went on blinking")
+        w.xdotool("key", "Escape")
+        w.xdotool("key", "Escape")
+        w.expect_exit_zero()
     finally:
         w.close()
         for key, name, _ in keys:
