@@ -16,10 +16,10 @@ Usage: wine_test.py WINDOWS_EXE NATIVE_BINARY DEMO_DIR [SOURCE_DIR]
    ends it with status 0, having written nothing on its console, and its --record recording
    replays natively to the same frame, with the session's real pauses. Then the main screen
    and the dialog at --scale 2, --scale auto and --fullscreen against the native build's
-   scaled captures. Last, the window dragged by its title bar in the system's move loop (which
-   Wine runs for a window it decorates itself) and with its window menu open: its picture
-   stays current. Idle, the window's
-   thread rests (few wakes a second), and input and drawing end the rest.
+   scaled captures. Idle, the window's thread rests (few wakes a second), and input and
+   drawing end the rest. Last, the window dragged by its title bar in the system's move loop
+   (which Wine runs for a window it decorates itself) and with its window menu open: its
+   picture stays current.
 3. Paths and messages: the working directory, FONTPICK_SCRIPT and --record named by absolute
    paths with Latin, Greek, Chinese and Cyrillic letters; a refusal's message names the path
    readably through a pipe (the ANSI code page, 1252, and 1251 on a Russian system made with
