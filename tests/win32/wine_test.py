@@ -701,6 +701,17 @@ def window_test(wine, exe, native, demo, scratch):
         raise Failure("the replay does not show the window's last dialog: " +
                       first_difference(replayed, frames(close_shots)[0]))
     print("ok   window: its recording (--record) replays natively to the same end")
+    # And in the Windows build's own headless mode, to the same frame as natively.
+    wine_replay_dir = os.path.join(scratch, "window-replay-wine")
+    make_dir(wine_replay_dir, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=True)
+    shutil.copy(os.path.join(replay_dir, "recording.txt"), wine_replay_dir)
+    run = wine.run([exe], cwd=wine_replay_dir,
+                   env={"FONTPICK_VIDEO": "headless", "FONTPICK_SCRIPT": "recording.txt"})
+    if run.returncode != 0 or \
+            rgb_of_png(os.path.join(wine_replay_dir, "replay.png")) != replayed:
+        raise Failure("the recording replayed under Wine ended with status %d, or elsewhere: %s" %
+                      (run.returncode, run.stderr.decode(errors="replace")))
+    print("ok   window: its recording replays under Wine to the native replay's frame")
 
 
 def scaled_window_test(wine, exe, native, demo, scratch, args):
