@@ -293,7 +293,8 @@ class Win32Backend final : public Backend, private PresentTarget {
 
   bool open_window(Runtime& rt) {
     // Device pixels: a desktop scaled for a high-density display would otherwise stretch the
-    // picture with filtering.
+    // picture with filtering. The exe's manifest asks for it per monitor already (which this
+    // call then leaves as it is); this holds for a build without the manifest.
     SetProcessDPIAware();
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
