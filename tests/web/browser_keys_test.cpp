@@ -40,6 +40,8 @@ TEST(BrowserKeyCodes, Table) {
       {"F10", "F10", none, {ext(0x44)}},
       {"F12", "F12", none, {ext(0x86)}},
       {"F11", "F11", alt, {ext(0x8B)}},
+      {"F11", "F11", shift, {ext(0x87)}},
+      {"F12", "F12", shift, {ext(0x88)}},
       // The keypad: the key value tells Num Lock's state.
       {"Numpad7", "Home", none, {ext('G')}},
       {"Numpad5", "Clear", none, {ext('L')}},
@@ -97,6 +99,10 @@ TEST(BrowserShortcut, ReloadFindPrintTabsFocusAndTools) {
       {"KeyI", "I", ctrl | shift, true},
       {"KeyJ", "J", ctrl | shift, true},
       {"F12", "F12", none, true},
+      {"F11", "F11", none, true},
+      {"F3", "F3", shift, true},
+      {"F5", "F5", shift, true},
+      {"F6", "F6", shift, true},
       {"Tab", "Tab", none, true},
       {"Tab", "Tab", shift, true},
       {"Tab", "Tab", ctrl, true},
@@ -117,6 +123,9 @@ TEST(BrowserShortcut, ReloadFindPrintTabsFocusAndTools) {
       {"ArrowLeft", "ArrowLeft", ctrl, false},
       {"Tab", "Tab", alt, false},
       {"Home", "Home", none, false},
+      // No browser uses these: the program gets them, as on the desktop.
+      {"F11", "F11", shift, false},
+      {"F12", "F12", shift, false},
   };
   for (const auto& [code, key, mods, browsers] : cases) {
     BrowserKey press;

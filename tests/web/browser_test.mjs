@@ -23,6 +23,8 @@ const webDir = path.resolve(repo, process.env.FONTPICK_WEB_DIR || 'build-web');
 const nativeBinary = path.resolve(repo, process.env.FONTPICK_NATIVE || 'build/fontpick');
 // The directory the page's data were packed from: the same listing order as the page's.
 const demoDir = path.join(webDir, 'demo');
+// The page as served: its files named after their contents.
+const siteDir = path.join(webDir, 'site');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'fontpick-web-'));
 
 const kWidth = 640;
@@ -163,8 +165,8 @@ function check(ok, what) {
 }
 
 async function main() {
-  if (!fs.existsSync(path.join(webDir, 'fontpick.html'))) {
-    throw new Error(`${webDir}/fontpick.html is missing: build it with scripts/web --build-only`);
+  if (!fs.existsSync(path.join(siteDir, 'fontpick.html'))) {
+    throw new Error(`${siteDir}/fontpick.html is missing: build it with scripts/web --build-only`);
   }
   const sample = fs.readFileSync(path.join(demoDir, 'fonts', 'glyphs-fd.fnt'));
   const expected = headlessRun(mainSteps(), demoDir, 'main');
@@ -182,7 +184,7 @@ async function main() {
                                [{name: 'dialog', actions: [['click', ...kOpen]]}]), orderedDir,
                                                'ordered')};
 
-  const server = await serveDirectory(webDir);
+  const server = await serveDirectory(siteDir);
   const browser = await launchChromium(work);
   if (!browser) {
     server.close();
@@ -753,7 +755,7 @@ async function phoneCases(browser, server, expected) {
 // After one visit the page loads with the network cut (and its server gone), showing the same
 // main screen as the native program; its manifest makes it installable.
 async function offlineCases(browser, expected) {
-  const server = await serveDirectory(webDir);
+  const server = await serveDirectory(siteDir);
   // Not a context of its own: those are incognito, where nothing is installable.
   const page = await browser.newPage();
   await page.setViewport({width: 900, height: 760, deviceScaleFactor: 1});
@@ -764,8 +766,10 @@ async function offlineCases(browser, expected) {
     const cache = await caches.open(names[0]);
     return (await cache.keys()).map((r) => new URL(r.url).pathname).sort();
   });
-  check(['/fontpick-icon.png', '/fontpick.data', '/fontpick.html', '/fontpick.js',
-         '/fontpick.wasm', '/fontpick.webmanifest'].every((f) => cached.includes(f)),
+  check([/^\/fontpick-icon\.[0-9a-f]{10}\.png$/, /^\/fontpick\.[0-9a-f]{10}\.data$/,
+         /^\/fontpick\.html$/, /^\/fontpick\.[0-9a-f]{10}\.js$/, /^\/fontpick\.[0-9a-f]{10}\.wasm$/,
+         /^\/fontpick\.webmanifest$/, /^\/fontpick-page\.[0-9a-f]{10}\.js$/,
+         /^\/fontpick\.[0-9a-f]{10}\.css$/].every((f) => cached.some((c) => f.test(c))),
         `the service worker keeps the page's files (${cached})`);
   const session = await page.createCDPSession();
   const installability = await session.send('Page.getInstallabilityErrors');
@@ -796,11 +800,11 @@ async function subPathCases(browser, expected) {
     execFileSync('tar', ['-xzf', path.resolve(repo, bundle), '-C', site]);
     sub = fs.readdirSync(site)[0];
   } else {
-    fs.symlinkSync(webDir, path.join(site, sub));
+    fs.symlinkSync(siteDir, path.join(site, sub));
   }
   const absolute = [];
-  for (const name of ['index.html', 'fontpick.html', 'fontpick.js', 'fontpick-sw.js',
-                      'fontpick.webmanifest']) {
+  for (const name of fs.readdirSync(path.join(site, sub))
+                         .filter((n) => /\.(html|js|css|webmanifest)$/.test(n))) {
     const file = path.join(site, sub, name);
     if (!fs.existsSync(file)) continue;
     const text = fs.readFileSync(file, 'utf8');

@@ -115,8 +115,12 @@ std::vector<KeyCode> browser_key_codes(const BrowserKey& press) {
 bool browser_shortcut(const BrowserKey& press) {
   const std::string_view code = press.code;
   if (code == "Tab" && !press.alt) return true;
-  if (!press.ctrl && !press.alt)
-    return code == "F3" || code == "F5" || code == "F6" || code == "F11" || code == "F12";
+  // Shift+F3 finds backwards, Shift+F5 reloads, Shift+F6 moves the focus back; Shift+F11 and
+  // Shift+F12 are no browser's, so they are the program's, as on the desktop.
+  if (!press.ctrl && !press.alt) {
+    if (code == "F3" || code == "F5" || code == "F6") return true;
+    return !press.shift && (code == "F11" || code == "F12");
+  }
   if (press.alt && !press.ctrl)
     return code == "KeyD" || code == "ArrowLeft" || code == "ArrowRight";
   if (press.alt) return false;

@@ -32,7 +32,8 @@ std::vector<KeyCode> browser_key_codes(const BrowserKey& press);
 // reload (F5, Ctrl+R, Ctrl+Shift+R), address bar (Ctrl+L, Alt+D, F6), new tab or window
 // (Ctrl+T, Ctrl+N, Ctrl+Shift+T, Ctrl+Shift+N), close and switch tabs (Ctrl+W, Ctrl+Tab,
 // Ctrl+PgUp, Ctrl+PgDn), find (Ctrl+F, Ctrl+G, F3), print (Ctrl+P), back and forward (Alt+Left,
-// Alt+Right), full screen (F11) and the developer tools (F12, Ctrl+Shift+I, J or C, Ctrl+U).
+// Alt+Right), full screen (F11) and the developer tools (F12, Ctrl+Shift+I, J or C, Ctrl+U); not
+// Shift+F11 or Shift+F12, which no browser uses.
 bool browser_shortcut(const BrowserKey& press);
 
 }  // namespace fp

@@ -21,7 +21,9 @@ mergeInto(LibraryManager.library, {
   // A mouse event's position in screen pixels, into xy[0], xy[1]. Mouse events carry whole CSS
   // pixels, which at 125 % or 150 % miss one screen pixel in 5 or 3; the pointer event the
   // browser sent just before carries the fractions, so its position is taken when it is the
-  // same place.
+  // same place. A mouse stands on whole device pixels, but its position in CSS pixels comes
+  // rounded (125.59999847 for device pixel 157 at 125 %): it is taken to the device pixel it
+  // is on before the division, which a rounding just below a whole number would miss.
   fontpick_canvas_point__deps: ['$fontpickCanvas'],
   fontpick_canvas_point: function (clientX, clientY, xy) {
     var c = fontpickCanvas;
@@ -32,12 +34,12 @@ mergeInto(LibraryManager.library, {
       x = last.x;
       y = last.y;
     }
-    // The size as set, not as laid out: layout rounds 426.67 CSS pixels to 1/64.
+    var ratio = window.devicePixelRatio || 1;
     var rect = c.canvas.getBoundingClientRect();
-    var w = parseFloat(c.canvas.style.width) || rect.width;
-    var h = parseFloat(c.canvas.style.height) || rect.height;
-    HEAP32[xy >> 2] = w > 0 ? Math.floor((x - rect.left) * c.width / w) : 0;
-    HEAP32[(xy >> 2) + 1] = h > 0 ? Math.floor((y - rect.top) * c.height / h) : 0;
+    var device = function (css) { return Math.floor(css * ratio + c.snap); };
+    var edge = function (css) { return Math.round(css * ratio); };
+    HEAP32[xy >> 2] = Math.floor((device(x) - edge(rect.left)) / c.devicePixels);
+    HEAP32[(xy >> 2) + 1] = Math.floor((device(y) - edge(rect.top)) / c.devicePixels);
   },
 
   // The page's typing box (module.typingBox) for on-screen keyboards, whose keys send no key
@@ -96,6 +98,10 @@ mergeInto(LibraryManager.library, {
     typingTimer: null,
     typingPending: [],
     lastPointer: null,
+    devicePixels: 1,  // device pixels per screen pixel, as fitToDisplay shows the canvas
+    // A position this close below a whole device pixel is on it: CSS pixels in single
+    // precision (firefox) or layout's 1/64 steps, times the ratio, miss it by far less.
+    snap: 1 / 256,
     // One ImageData over the whole frame in the program's memory, and where it starts: made
     // again when the memory grows (a new buffer) or the frame moves.
     frame: null,
@@ -130,6 +136,7 @@ mergeInto(LibraryManager.library, {
       var room = fontpickCanvas.canvas.parentElement.clientWidth * ratio;
       var whole = Math.max(1, Math.min(Math.floor(ratio),
                                        Math.floor(room / fontpickCanvas.width)));
+      fontpickCanvas.devicePixels = whole;
       var canvas = fontpickCanvas.canvas;
       canvas.style.width = (fontpickCanvas.width * whole / ratio) + 'px';
       canvas.style.height = (fontpickCanvas.height * whole / ratio) + 'px';

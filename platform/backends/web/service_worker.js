@@ -1,16 +1,26 @@
 // The page's service worker: it keeps the page's own files, so that after one visit the page
-// loads with no network. The network answers first, so a new build shows at once; the kept
-// copy answers when the network fails.
+// loads with no network. The files the page fetches are named after their contents (the page
+// as served, site/): a name always holds the same bytes, so the kept copy answers, and a new
+// build's page names new files. fontpick.html and the manifest keep their names: the network
+// answers them first, asked again past any HTTP cache, so that a new build arrives on the next
+// load, whole; the kept copy answers when the network fails.
 'use strict';
 
 const kCache = 'fontpick-@FONTPICK_WEB_BUILD@';
-const kFiles = ['fontpick.html', 'fontpick.js', 'fontpick.wasm', 'fontpick.data',
-                'fontpick.webmanifest', 'fontpick-icon.png', 'fontpick-fonts.js',
-                'fontpick-fonts.wasm'];
+const kPage = ['fontpick.html', 'fontpick.webmanifest'];
+const kFiles = ['fontpick-page.js', 'fontpick.css', 'fontpick.js', 'fontpick.wasm',
+                'fontpick.data', 'fontpick-icon.png'];
+// Loaded when the first font is added: kept then, not on the first visit.
+const kLater = ['fontpick-fonts.js', 'fontpick-fonts.wasm'];
 
+// What the page's first load brought is still in the HTTP cache (whatever its freshness):
+// taken from there, the first visit does not fetch the page's files twice.
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache)
-                      .then((cache) => cache.addAll(kFiles))
+                      .then((cache) => cache.addAll([
+                        ...kPage,
+                        ...kFiles.map((name) => new Request(name, {cache: 'force-cache'})),
+                      ]))
                       .then(() => self.skipWaiting()));
 });
 
@@ -21,19 +31,36 @@ self.addEventListener('activate', (event) => {
                       .then(() => self.clients.claim()));
 });
 
+function named(url, names) {
+  const file = url.pathname.slice(url.pathname.lastIndexOf('/') + 1);
+  return names.includes(file);
+}
+
+function keep(request, response) {
+  if (response.ok && response.type === 'basic') {
+    const copy = response.clone();
+    caches.open(kCache).then((cache) => cache.put(request, copy));
+  }
+  return response;
+}
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(fetch(request).then((response) => {
-    if (response.ok && response.type === 'basic') {
-      const copy = response.clone();
-      caches.open(kCache).then((cache) => cache.put(request, copy));
-    }
-    return response;
-  }, () => caches.match(request, {ignoreSearch: true}).then((kept) => {
-    if (kept) return kept;
-    // The page's own address without its file name, say.
-    if (request.mode === 'navigate') return caches.match('fontpick.html');
-    return Response.error();
-  })));
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
+  // A file named after its content, unless the page asks again past the caches (a retry).
+  if (named(url, [...kFiles, ...kLater]) && request.cache !== 'reload') {
+    event.respondWith(caches.match(request, {ignoreSearch: true})
+                          .then((kept) => kept || fetch(request).then((r) => keep(request, r))));
+    return;
+  }
+  const fresh = request.mode === 'navigate' ? fetch(url.href, {cache: 'no-cache'})
+                                            : fetch(request, {cache: 'no-cache'});
+  event.respondWith(fresh.then((response) => keep(request, response), () =>
+      caches.match(request, {ignoreSearch: true}).then((kept) => {
+        if (kept) return kept;
+        // The page's own address without its file name, say.
+        if (request.mode === 'navigate') return caches.match('fontpick.html');
+        return Response.error();
+      })));
 });
