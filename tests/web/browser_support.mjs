@@ -52,19 +52,45 @@ export function serveDirectory(dir, {isolated = false, wasmType = 'application/w
 
 export const kChromium = process.env.FONTPICK_CHROMIUM || '/usr/bin/chromium';
 
-// The browser, or null when chromium cannot start at all here.
-export async function launchChromium(workDir) {
+// The browser, or null when chromium cannot start at all here. headless false shows its
+// window on env's DISPLAY; args are added to ours.
+export async function launchChromium(workDir, {headless = true, args: more = [], env} = {}) {
   if (!fs.existsSync(kChromium)) return null;
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync',
-                `--user-data-dir=${fs.mkdtempSync(path.join(workDir, 'profile-'))}`];
+                '--disable-component-update', '--disable-sync', '--no-default-browser-check',
+                `--user-data-dir=${fs.mkdtempSync(path.join(workDir, 'profile-'))}`, ...more];
   // Chromium's sandbox refuses to run as root; as anybody else it stays on.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   try {
-    return await puppeteer.launch({executablePath: kChromium, headless: true, args,
-                                   timeout: 30000});
+    return await puppeteer.launch({executablePath: kChromium, headless, args, timeout: 30000,
+                                   // A window of its own size, not an emulated one.
+                                   ...(headless ? {} : {defaultViewport: null}),
+                                   ...(env ? {env} : {})});
   } catch (error) {
     console.log(`chromium did not start: ${String(error).split('\n')[0]}`);
+    return null;
+  }
+}
+
+export const kFirefox = process.env.FONTPICK_FIREFOX || '/usr/bin/firefox-esr';
+
+// Debian's firefox-esr over WebDriver BiDi, or null when it cannot start here. prefs: its
+// about:config settings (layout.css.devPixelsPerPx for a zoom, say).
+export async function launchFirefox(workDir, {headless = true, prefs = {}, args = [], env} = {}) {
+  if (!fs.existsSync(kFirefox)) return null;
+  try {
+    return await puppeteer.launch({
+      browser: 'firefox', executablePath: kFirefox, headless, timeout: 60000,
+      ...(headless ? {} : {defaultViewport: null}),
+      ...(env ? {env} : {}),
+      // The network is closed: no updates, telemetry or first-run pages.
+      extraPrefsFirefox: {'app.update.enabled': false, 'browser.shell.checkDefaultBrowser': false,
+                          'datareporting.policy.dataSubmissionEnabled': false,
+                          'toolkit.telemetry.enabled': false, ...prefs},
+      args: ['--profile', fs.mkdtempSync(path.join(workDir, 'firefox-')), ...args],
+    });
+  } catch (error) {
+    console.log(`firefox did not start: ${String(error).split('\n')[0]}`);
     return null;
   }
 }
