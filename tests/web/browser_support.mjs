@@ -19,30 +19,50 @@ const kTypes = {
 // Serves the files of dir (nothing above it) on a free port of 127.0.0.1. isolated: with the
 // headers that make the page cross-origin isolated, where performance.now() counts in 5 µs
 // steps instead of 100 µs (the benchmark's timing needs it; the page itself does not).
-// wasmType: the type the .wasm files are served as (a host may not know it). close() also ends
-// the open connections, so that nothing answers afterwards.
-export function serveDirectory(dir, {isolated = false, wasmType = 'application/wasm'} = {}) {
+// wasmType: the type the .wasm files are served as (a host may not know it). caching:
+// 'no-store' (the default: every load from the network), 'last-modified' (as a plain static
+// server: the file's time, answered 304 when unchanged, no Cache-Control) or 'none' (no cache
+// headers at all). headers: more headers for every answer. The server counts what it sends
+// (sent.bytes of bodies, sent.requests as [path, status, bytes]). close() also ends the open
+// connections, so that nothing answers afterwards.
+export function serveDirectory(dir, {isolated = false, wasmType = 'application/wasm',
+                                     caching = 'no-store', headers = {}} = {}) {
   const root = path.resolve(dir);
+  const sent = {bytes: 0, requests: []};
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     let file = path.resolve(root, '.' + name);
     if (name.endsWith('/')) file = path.join(file, 'index.html');
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      sent.requests.push([name, 404, 0]);
       response.writeHead(404).end();
+      return;
+    }
+    const stat = fs.statSync(file);
+    const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000);
+    const since = Date.parse(request.headers['if-modified-since'] || '');
+    if (caching === 'last-modified' && !Number.isNaN(since) && modified.getTime() <= since) {
+      sent.requests.push([name, 304, 0]);
+      response.writeHead(304, {'Last-Modified': modified.toUTCString()}).end();
       return;
     }
     response.writeHead(200, {
       'Content-Type': path.extname(file) === '.wasm' ? wasmType :
                       kTypes[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-store',
+      'Content-Length': stat.size,
+      ...(caching === 'no-store' ? {'Cache-Control': 'no-store'} : {}),
+      ...(caching === 'last-modified' ? {'Last-Modified': modified.toUTCString()} : {}),
       ...(isolated ? {'Cross-Origin-Opener-Policy': 'same-origin',
                       'Cross-Origin-Embedder-Policy': 'require-corp'} : {}),
+      ...headers,
     });
+    sent.bytes += stat.size;
+    sent.requests.push([name, 200, stat.size]);
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({url: `http://127.0.0.1:${server.address().port}`, close: () => {
+      resolve({url: `http://127.0.0.1:${server.address().port}`, sent, close: () => {
         server.close();
         server.closeAllConnections();
       }});

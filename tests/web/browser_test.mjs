@@ -200,12 +200,15 @@ async function main() {
       const on = (code, key, ctrl, shift) => press(canvas, code, key, ctrl, shift);
       return {
         taken: {home: on('Home', 'Home'), a: on('KeyA', 'a'), ctrlA: on('KeyA', 'a', true),
-                f1: on('F1', 'F1'), enter: on('Enter', 'Enter')},
+                f1: on('F1', 'F1'), enter: on('Enter', 'Enter'),
+                // No browser uses these: the program's, as on the desktop.
+                shiftF11: on('F11', 'F11', false, true), shiftF12: on('F12', 'F12', false, true)},
         left: {tab: on('Tab', 'Tab'), shiftTab: on('Tab', 'Tab', false, true), f5: on('F5', 'F5'),
                ctrlR: on('KeyR', 'r', true), ctrlL: on('KeyL', 'l', true),
                ctrlT: on('KeyT', 't', true), ctrlF: on('KeyF', 'f', true),
                ctrlP: on('KeyP', 'p', true), ctrlShiftI: on('KeyI', 'I', true, true),
-               f12: on('F12', 'F12'), shift: on('ShiftLeft', 'Shift'),
+               f12: on('F12', 'F12'), f11: on('F11', 'F11'), shiftF3: on('F3', 'F3', false, true),
+               shift: on('ShiftLeft', 'Shift'),
                ctrl1: on('Digit1', '1', true), dead: on('Quote', 'Dead'),
                // Elsewhere on the page the keys are the page's.
                window: press(window, 'KeyA', 'a'), inputEnter: press(input, 'Enter', 'Enter'),

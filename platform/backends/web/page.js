@@ -631,7 +631,9 @@
 
   function boot(again) {
     document.getElementById('load-failed').hidden = true;
-    document.getElementById('loading').hidden = false;
+    var loading = document.getElementById('loading');
+    loading.textContent = 'Loading fontpick\u2026';
+    loading.hidden = false;
     Promise.all([loaded, loadProgram(again)]).then(start, showFailure);
   }
 

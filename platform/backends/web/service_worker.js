@@ -17,10 +17,8 @@ const kLater = ['fontpick-fonts.js', 'fontpick-fonts.wasm'];
 // taken from there, the first visit does not fetch the page's files twice.
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(kCache)
-                      .then((cache) => cache.addAll([
-                        ...kPage,
-                        ...kFiles.map((name) => new Request(name, {cache: 'force-cache'})),
-                      ]))
+                      .then((cache) => cache.addAll([...kPage, ...kFiles].map(
+                          (name) => new Request(name, {cache: 'force-cache'}))))
                       .then(() => self.skipWaiting()));
 });
 
