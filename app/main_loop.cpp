@@ -12,6 +12,7 @@
 #include "platform/runtime.h"
 #include "widgets/file_dialog.h"
 #include "widgets/program_state.h"
+#include "widgets/screen_words.h"
 
 namespace fp {
 
@@ -39,7 +40,9 @@ int run_program(std::optional<std::string>* picked) {
   add_button(toolbar, 1, open_caption, kTextHeight);
   add_button(toolbar, 2, save_caption, kTextHeight);
 
+  const std::string words = main_screen_words(open_caption, save_caption);
   for (;;) {
+    describe_screen(words);
     // Wipes the work area, the dialog's leftovers included; a single operation, no bracket.
     draw_line(0, 20, 639, 479, colour::black, LineType::filled_box, kSolid, false);
     const MouseState mouse = get_mouse();

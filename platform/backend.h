@@ -29,6 +29,9 @@ class Backend {
   // A count that moves with every change to the files (platform/os/file_tree_version.h), where the
   // back-end's platform keeps its files itself; nullopt where other processes change them.
   virtual std::optional<std::uint64_t> file_tree_version() { return std::nullopt; }
+  // What the screen shows, in words (code page 1251, lines split by '\n'), each time it
+  // changes: for a screen reader where the back-end's platform has one.
+  virtual void describe(std::string_view /*text*/) {}
 };
 
 // One entry of the back-end list (platform/backends/backend_list.cpp). Only the back-ends

@@ -102,6 +102,7 @@ struct Runtime {
   std::string backend_name;  // a name from backend_list(); empty: chosen as make_backend says
   std::unique_ptr<Backend> backend;  // set by open_screen
   std::string no_window_reason;      // why the last open_screen got no window; empty if it did
+  std::string screen_description;    // what describe_screen was given last
   DisplayOptions display;            // how a window shows the screen
 
   // The screen: width x height palette indices, row after row (pitch == width).

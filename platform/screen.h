@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/types.h"
 
@@ -20,6 +21,10 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
 // Why the last open_screen got no window (no display, the display's own message, ...), for
 // the program to tell; empty when it got one.
 std::string why_no_window();
+
+// The screen in words (code page 1251; a line per part, split by '\n'), for a screen reader:
+// handed to the back-end when it differs from the last, so a caller may give it every frame.
+void describe_screen(std::string_view text);
 
 // How a window back-end shows the screen, taken at the next open_screen. The screen itself
 // keeps the size it is opened with; only the picture on the display changes.

@@ -10,6 +10,7 @@
 #include "widgets/list_box.h"
 #include "widgets/panel.h"
 #include "widgets/push_button.h"
+#include "widgets/screen_words.h"
 #include "widgets/text_field.h"
 
 namespace fp {
@@ -63,7 +64,8 @@ std::string file_dialog(const std::string& title, const std::string& confirm_cap
   while (!done) {
     key = read_key();
     lock_screen();
-    selected = list_box(10, 30, 400, 300, kOriginX, kOriginY, names, count, first);
+    std::int32_t lit = -1;
+    selected = list_box(10, 30, 400, 300, kOriginX, kOriginY, names, count, first, &lit);
     if (!selected.empty()) {
       // The clicked name replaces the text, with the cursor at its end and this frame's key.
       const auto end = static_cast<std::int32_t>(selected.size());
@@ -72,6 +74,7 @@ std::string file_dialog(const std::string& title, const std::string& confirm_cap
       text = text_field(10, 350, 400, 20, kOriginX, kOriginY, text, key, -1);
     }
     font_preview(420, 30, 170, 300, kOriginX, kOriginY, text);
+    describe_screen(dialog_words(title, names, count, lit, text));
     // Closing checks in the order confirm, cancel, Esc: a later one wins.
     if (push_button(500, 350, 80, kOriginX, kOriginY, confirm_caption) == 1) {
       done = true;

@@ -15,7 +15,7 @@ constexpr std::int32_t kBarWidth = 20;
 
 std::string list_box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                      std::int32_t ox, std::int32_t oy, std::span<const std::string> names,
-                     std::int32_t count, std::int32_t& first) {
+                     std::int32_t count, std::int32_t& first, std::int32_t* lit) {
   const std::int64_t left = std::int64_t{ox} + x;
   const std::int64_t top = std::int64_t{oy} + y;
   std::int32_t rows = h / kRowHeight;  // toward zero
@@ -35,6 +35,7 @@ std::string list_box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
              colour::light_grey);
   const MouseState mouse = get_mouse();
   std::string result;
+  if (lit != nullptr) *lit = -1;
 
   for (std::int32_t r = 0; r < rows; ++r) {
     const std::string& name = names[static_cast<std::size_t>(first) + r];
@@ -43,6 +44,7 @@ std::string list_box(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_
     const ScreenRect band{left + 2, band_top, std::int64_t{w} - kBarWidth - 2, kRowHeight};
     const bool hovered = band.contains(mouse.x, mouse.y);
     if (hovered && (mouse.buttons & kLeftButton) != 0) result = name;
+    if (hovered && lit != nullptr) *lit = first + r;
     draw_text(2, kRowHeight * r + 2, name, hovered ? colour::light_cyan : colour::light_grey);
   }
   return result;

@@ -713,7 +713,7 @@ async function offlineCases(browser, expected) {
     const cache = await caches.open(names[0]);
     return (await cache.keys()).map((r) => new URL(r.url).pathname).sort();
   });
-  check([/^\/fontpick-icon\.[0-9a-f]{10}\.png$/, /^\/fontpick\.[0-9a-f]{10}\.data$/,
+  check([/^\/fontpick\.[0-9a-f]{10}\.data$/,
          /^\/fontpick\.html$/, /^\/fontpick\.[0-9a-f]{10}\.js$/, /^\/fontpick\.[0-9a-f]{10}\.wasm$/,
          /^\/fontpick\.webmanifest$/, /^\/fontpick-page\.[0-9a-f]{10}\.js$/,
          /^\/fontpick\.[0-9a-f]{10}\.css$/].every((f) => cached.some((c) => f.test(c))),

@@ -319,7 +319,7 @@ function siteFiles(dir) {
 // (the file's time, 304 when unchanged): the first visit each file once, a repeat little.
 async function weightCases(browser, name) {
   const files = siteFiles(siteDir);
-  const own = Object.entries(files).filter(([n]) => !/fonts|index\.html/.test(n))
+  const own = Object.entries(files).filter(([n]) => !/fonts|index\.html|LICENSE|copyright/.test(n))
                   .reduce((sum, [, size]) => sum + size, 0);
   for (const caching of ['none', 'last-modified']) {
     const server = await serveDirectory(siteDir, {caching});
@@ -439,6 +439,62 @@ async function updateCases(browser, name, fresh) {
   }
 }
 
+// The canvas's accessible description follows the screen, from the program's own state, and
+// what changes is said politely; axe finds no violation of WCAG A and AA, nor of its landmark
+// rules.
+async function accessibilityCases(browser, server) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({width: 900, height: 760, deviceScaleFactor: 1});
+  await page.goto(`${server.url}/fontpick.html`, {waitUntil: 'load'});
+  await outcome(page);
+  const session = await page.createCDPSession();
+  const described = async () => {
+    const tree = await session.send('Accessibility.getFullAXTree');
+    const canvas = tree.nodes.find((n) => n.role && n.role.value === 'Canvas');
+    return canvas && canvas.description ? canvas.description.value : '';
+  };
+  const news = () => page.$eval('#screen-news', (e) => e.textContent);
+  const becomes = async (test) => until(async () => test(await described()), 5000);
+  check(await becomes((d) => d.startsWith('fontpick: the main screen, with the buttons "Открыть"')),
+        `the canvas describes the main screen (${JSON.stringify(await described())})`);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return [r.left, r.top];
+  });
+  await page.mouse.click(box[0] + 30, box[1] + 10, {delay: 50});
+  const samples = fs.readdirSync(path.join(webDir, 'demo', 'fonts'));
+  check(await becomes((d) => d.startsWith('The dialog "Открыть"') &&
+                             d.includes(`Listed, ${samples.length} names: `) &&
+                             samples.every((n) => d.includes(n)) && d.includes('Lit: none.') &&
+                             d.includes('The field: empty.')),
+        `the canvas describes the dialog and its names (${JSON.stringify(await described())})`);
+  await page.mouse.move(box[0] + 100, box[1] + 98);
+  const listed = (await described()).match(/names: ([^.]+(?:\.[a-z]+)?)[,.]/);
+  const first = listed ? listed[1] : '?';
+  check(await becomes((d) => d.includes(`Lit: ${first}.`)) &&
+            await until(async () => (await news()) === `Lit: ${first}.`),
+        `the row under the pointer is named as lit, and said (${JSON.stringify(await news())})`);
+  await page.keyboard.type('glyphs-fe.fnt', {delay: 30});
+  check(await becomes((d) => d.includes('The field: "glyphs-fe.fnt".') &&
+                             d.endsWith('Preview: glyphs-fe.fnt.')) &&
+            await until(async () => (await news()).includes('The field: "glyphs-fe.fnt".')),
+        `the field's text and the previewed file are described (${JSON.stringify(await news())})`);
+  await page.keyboard.press('Escape');
+  check(await becomes((d) => d.startsWith('fontpick: the main screen')),
+        'Esc: the description is the main screen\'s again');
+  await page.addScriptTag({path: path.join(here, 'node_modules', 'axe-core', 'axe.min.js')});
+  const found = await page.evaluate(async () => {
+    const result = await window.axe.run(document, {
+      runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice']},
+    });
+    return result.violations.map((v) => `${v.id} (${v.nodes.length})`);
+  });
+  check(found.length === 0, `axe finds no violation, landmark-one-main and region among its rules${
+      found.length ? ` (${found.join(', ')})` : ''}`);
+  await context.close();
+}
+
 async function main() {
   if (!fs.existsSync(path.join(siteDir, 'fontpick.html'))) {
     throw new Error(`${siteDir}/fontpick.html is missing: build it with scripts/web --build-only`);
@@ -459,6 +515,7 @@ async function main() {
     await updateCases(chromium, 'chromium', true);
     await twoTabCases(chromium, server, 'chromium', true);
     await weightCases(chromium, 'chromium');
+    await accessibilityCases(chromium, server);
   } finally {
     await chromium.close();
   }

@@ -82,6 +82,12 @@ mergeInto(LibraryManager.library, {
     box.addEventListener('compositionend', c.onTyped);
   },
 
+  // The screen in words (UTF-8, a line per part) for the page's onScreenDescribed.
+  fontpick_page_describe: function (utf8) {
+    var told = Module['onScreenDescribed'];
+    if (told) told(UTF8ToString(utf8));
+  },
+
   // Whether the page has the input focus now (the pointer reads -1 while it has not).
   fontpick_page_has_focus: function () {
     return document.hasFocus() ? 1 : 0;

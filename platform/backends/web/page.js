@@ -567,6 +567,20 @@
     document.getElementById('retry').focus();
   }
 
+  // The program's words for its screen become the canvas's description; the lines that
+  // changed are said politely (of the list of names, how many: the rest is in the description).
+  var screenLines = [];
+  function describeScreen(text) {
+    var lines = text === '' ? [] : text.split('\n');
+    document.getElementById('screen-words').textContent = lines.join(' ');
+    var news = lines.filter(function (line, i) { return line !== screenLines[i]; })
+                    .map(function (line) {
+                      return /^Listed, /.test(line) ? line.replace(/:[\s\S]*$/, '.') : line;
+                    });
+    screenLines = lines;
+    if (news.length) document.getElementById('screen-news').textContent = news.join(' ');
+  }
+
   // A new program from the loaded parts; rejects with what failed.
   function makeProgram() {
     return new Promise(function (resolve, reject) {
@@ -577,7 +591,11 @@
           canvas.hidden = false;
           canvas.focus();
         },
-        onScreenClosed: function () { canvas.hidden = true; },
+        onScreenClosed: function () {
+          canvas.hidden = true;
+          describeScreen('');
+        },
+        onScreenDescribed: describeScreen,
         instantiateWasm: function (imports, receive) {
           WebAssembly.instantiate(program.wasm, imports).then(function (instance) {
             receive(instance, program.wasm);

@@ -9,9 +9,11 @@
 const kCache = 'fontpick-@FONTPICK_WEB_BUILD@';
 const kPage = ['fontpick.html', 'fontpick.webmanifest'];
 const kFiles = ['fontpick-page.js', 'fontpick.css', 'fontpick.js', 'fontpick.wasm',
-                'fontpick.data', 'fontpick-icon.png'];
-// Loaded when the first font is added: kept then, not on the first visit.
-const kLater = ['fontpick-fonts.js', 'fontpick-fonts.wasm'];
+                'fontpick.data'];
+// Kept when they are first asked for, not on the first visit: the font converter, loaded when
+// the first font is added, and the icon, which the browser may fetch after the worker starts
+// (or keep in a cache of its own).
+const kLater = ['fontpick-fonts.js', 'fontpick-fonts.wasm', 'fontpick-icon.png'];
 
 // What the page's first load brought is still in the HTTP cache (whatever its freshness):
 // taken from there, the first visit does not fetch the page's files twice.

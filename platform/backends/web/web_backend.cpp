@@ -16,6 +16,8 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
@@ -23,6 +25,7 @@
 #include "platform/input/input_state.h"
 #include "platform/present/presenter.h"
 #include "platform/runtime.h"
+#include "platform/text/cp1251_utf8.h"
 
 extern "C" {
 // canvas_library.js
@@ -32,6 +35,7 @@ void fontpick_canvas_close();
 void fontpick_canvas_point(std::int32_t client_x, std::int32_t client_y, std::int32_t* xy);
 void fontpick_page_listen_typing(void* backend);
 int fontpick_page_has_focus();
+void fontpick_page_describe(const char* utf8);
 // file_tree_library.js
 double fontpick_file_tree_version();
 }
@@ -91,6 +95,14 @@ class WebBackend final : public Backend, private PresentTarget {
   }
 
   double now_seconds() override { return emscripten_get_now() / 1000.0; }
+
+  // The page gives the words to the canvas's description and tells a screen reader what
+  // changed. A byte the code page leaves undefined reads as "?".
+  void describe(std::string_view text) override {
+    std::string bytes(text);
+    std::replace(bytes.begin(), bytes.end(), '\x98', '?');
+    fontpick_page_describe(cp1251_to_utf8(bytes).value_or("").c_str());
+  }
 
   // The page's files live in its own memory, and every change to them moves the page's count.
   std::optional<std::uint64_t> file_tree_version() override {
