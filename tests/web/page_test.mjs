@@ -14,6 +14,7 @@ import {fileURLToPath} from 'node:url';
 
 import {launchChromium, launchFirefox, serveDirectory} from './browser_support.mjs';
 import {headlessRun, kHeight, kWidth, regionRgba, sleep} from './screen_compare.mjs';
+import {sizeTable, writtenTable} from './size_table.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '..', '..');
@@ -499,6 +500,11 @@ async function main() {
   if (!fs.existsSync(path.join(siteDir, 'fontpick.html'))) {
     throw new Error(`${siteDir}/fontpick.html is missing: build it with scripts/web --build-only`);
   }
+  // The README's table of the page's files is the build's.
+  const table = sizeTable(siteDir);
+  check(writtenTable(path.join(repo, 'README.md')) === table,
+        `the README's size table is the build's (made by node tests/web/size_table.mjs --write)${
+            writtenTable(path.join(repo, 'README.md')) === table ? '' : `: it is\n${table}`}`);
   const expected = headlessRun([{name: 'main', actions: []}], path.join(webDir, 'demo'), 'main',
                                {work, nativeBinary});
   const server = await serveDirectory(siteDir);
