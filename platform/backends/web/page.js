@@ -511,18 +511,42 @@
     return new Error(what + ' ' + why);
   }
 
-  function fetchBytes(url, what, again) {
+  // The answer for url, when it is one; a failure naming what, else.
+  function fetchFile(url, what, again) {
     return fetch(url, again ? {cache: 'reload'} : {}).then(function (response) {
       if (!response.ok) {
         throw failure(what, 'did not load: the server answered ' + response.status +
                             (response.statusText ? ' ' + response.statusText : ''));
       }
+      return response;
+    }, function () {
+      throw failure(what, 'did not load: no answer (is the network down?)');
+    });
+  }
+
+  function fetchBytes(url, what, again) {
+    return fetchFile(url, what, again).then(function (response) {
       return response.arrayBuffer().catch(function () {
         throw failure(what, 'was cut off while loading');
       });
-    }, function (error) {
-      if (error && /did not load|cut off/.test(error.message)) throw error;
-      throw failure(what, 'did not load: no answer (is the network down?)');
+    });
+  }
+
+  // Compiled while it arrives where the host serves it as WebAssembly.
+  function fetchWasm(url, what, again) {
+    var damaged = function (error) {
+      throw failure(what, 'is damaged or cut short (' + error.message + ')');
+    };
+    return fetchFile(url, what, again).then(function (response) {
+      var type = response.headers.get('Content-Type') || '';
+      if (WebAssembly.compileStreaming && /^application\/wasm\b/.test(type)) {
+        return WebAssembly.compileStreaming(response).catch(damaged);
+      }
+      return response.arrayBuffer().then(function (bytes) {
+        return WebAssembly.compile(bytes).catch(damaged);
+      }, function () {
+        throw failure(what, 'was cut off while loading');
+      });
     });
   }
 
@@ -547,11 +571,7 @@
     var script = loadScript(kProgramScript, kProgramScript, function () {
       return typeof createFontpick === 'function';
     });
-    var wasm = fetchBytes(kProgramWasm, kProgramWasm, again).then(function (bytes) {
-      return WebAssembly.compile(bytes).catch(function (error) {
-        throw failure(kProgramWasm, 'is damaged or cut short (' + error.message + ')');
-      });
-    });
+    var wasm = fetchWasm(kProgramWasm, kProgramWasm, again);
     var data = fetchBytes(kProgramData, kProgramData, again);
     return Promise.all([script, wasm, data]).then(function (done) {
       program = {wasm: done[1], data: done[2]};
@@ -626,7 +646,9 @@
     } catch (error) {
       made = Promise.reject(error);
     }
-    made.then(function (module) {
+    // The program is made while the store is still being read; it runs once it has the files.
+    Promise.all([made, loaded]).then(function (done) {
+      var module = done[0];
       running = module;
       if (!demoNames) readDemo(module);
       // Stored files whose name the rules now refuse, or past what the dialog lists, stay out.
@@ -652,7 +674,7 @@
     var loading = document.getElementById('loading');
     loading.textContent = 'Loading fontpick\u2026';
     loading.hidden = false;
-    Promise.all([loaded, loadProgram(again)]).then(start, showFailure);
+    loadProgram(again).then(start, showFailure);
   }
 
   document.getElementById('retry').addEventListener('click', function () { boot(true); });

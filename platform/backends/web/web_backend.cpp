@@ -66,7 +66,8 @@ class WebBackend final : public Backend, private PresentTarget {
     if (fontpick_page_has_focus() != 0) rt.input.focus_gained();
     listen();
     started_ = true;
-    last_step_ms_ = emscripten_get_now();
+    // The first sleep shows the first frame at once, not a period later.
+    last_step_ms_ = emscripten_get_now() - kPresentPeriodMs;
     return true;
   }
 
