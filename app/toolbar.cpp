@@ -24,23 +24,19 @@ void add_button(std::span<Button> toolbar, std::int32_t i, const std::string& ca
   button.h = text_height + 4;
 }
 
+void draw_button_face(const DrawingArea& area, const DrawingKey& key) {
+  draw_line(area.x, area.y, area.x + area.w - 1, area.y + area.h - 1,
+            static_cast<std::int32_t>(key.value), LineType::filled_box, kSolid, false);
+  draw_text(area.x + 8, area.y + 2, std::string(key.text), std::nullopt);
+}
+
 std::int32_t draw_button(const Button& button, std::int32_t mx, std::int32_t my, std::int32_t mb) {
   const bool over = ScreenRect{button.x, button.y, button.w, button.h}.contains(mx, my);
   const std::int32_t fill = over ? colour::cyan : colour::black;
   const std::int32_t result = over && (mb & kLeftButton) != 0 ? 1 : 0;
-
-  // The box covers all the button draws, so the screen may still show it from the last frame
-  // (the pointer elsewhere, nothing drawn over it): drawing it again would change no pixel.
-  if (still_shown(button.x, button.y, button.w, button.h, fill, button.caption)) return result;
-
-  // One bracket per button, so a box is never presented without its caption.
-  begin_drawing_to_remember();
-  lock_screen();
-  draw_line(button.x, button.y, button.x + button.w - 1, button.y + button.h - 1, fill,
-            LineType::filled_box, kSolid, false);
-  draw_text(button.x + 8, button.y + 2, button.caption, std::nullopt);
-  unlock_screen(-1, -1);
-  remember_drawing(button.x, button.y, button.w, button.h, fill, button.caption);
+  // Left out while the screen still shows it (the pointer elsewhere, nothing drawn over it).
+  draw_unless_shown({button.x, button.y, button.w, button.h}, {fill, button.caption},
+                    draw_button_face);
   return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/draw/remembered_drawing.h"
 #include "platform/input/input_recorder.h"
 #include "platform/input/input_state.h"
 #include "platform/input/key_queue.h"
@@ -60,21 +62,25 @@ struct DrawingState {
 };
 
 // A drawing the program repeats unchanged frame after frame (platform/draw/remembered_drawing.h):
-// its area on the screen, the caller's key for it, and what it was drawn with.
+// its area on the screen, its function and key, what it was drawn with, and the rows of the
+// glyphs it used as they were (a glyph table kept by the program may be written at any time).
 struct RememberedDrawing {
   bool held = false;
   std::int64_t x1 = 0;  // the area in screen pixels, inclusive
   std::int64_t y1 = 0;
   std::int64_t x2 = -1;
   std::int64_t y2 = -1;
+  RememberedDraw draw = nullptr;
   std::int64_t key_value = 0;
   std::string key_text;
   DrawingState state;
+  std::string glyph_chars;               // the characters whose glyphs it drew, in order
+  std::vector<std::uint8_t> glyph_rows;  // their rows, glyph after glyph
 };
 
 // The drawing being watched for remembering: everything written since it began, as one box.
 struct DrawingUnderWay {
-  std::int32_t depth = 0;  // nested begin_drawing_to_remember calls still open
+  bool active = false;  // between the start and the end of the outermost draw_unless_shown
   bool wrote = false;
   std::int64_t x1 = 0;
   std::int64_t y1 = 0;
@@ -82,6 +88,7 @@ struct DrawingUnderWay {
   std::int64_t y2 = 0;
   bool plain_state = false;  // began with no view or logical window set
   DrawingState state;
+  std::bitset<256> glyphs;  // the characters draw_text drew from the current font
 };
 
 // An open directory listing (dir_first ... dir_next).
@@ -203,6 +210,10 @@ void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last, std::
 // Pixels x1..x2 of rows y1..y2 were written: remembered drawings over them are forgotten, and a
 // drawing under way for remembering takes them into its box (platform/draw/remembered_drawing.cpp).
 void note_written(Runtime& rt, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+
+// The characters of text are drawn from the current font: a drawing under way for remembering
+// depends on their glyphs (platform/draw/remembered_drawing.cpp).
+void note_glyphs_drawn(Runtime& rt, std::string_view text);
 
 // Widens the range of rows that may be marked drawn to first..last.
 inline void note_drawn(Runtime& rt, std::int32_t first, std::int32_t last) {

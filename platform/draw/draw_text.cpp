@@ -6,8 +6,8 @@
 
 #include "platform/draw/clip_rect.h"
 #include "platform/draw/draw.h"
-#include "platform/runtime.h"
 #include "platform/draw/view.h"
+#include "platform/runtime.h"
 
 namespace fp {
 
@@ -50,6 +50,7 @@ void draw_text(double x, double y, const std::string& text, OptColour colour) {
   const std::int64_t row_first = std::max<std::int64_t>(0, clip.y1 - origin.y);
   const std::int64_t row_last = std::min<std::int64_t>(cell_h - 1, clip.y2 - origin.y);
   if (row_first > row_last) return;
+  note_glyphs_drawn(rt, text);
 
   // Held in locals: stores through a byte pointer may alias the runtime's fields, which the
   // compiler would otherwise reload for every glyph row.

@@ -136,8 +136,8 @@ TEST_F(ToolbarTest, ButtonsLeftOutWhileShownEndEveryFrameOnTheSameScreen) {
       if (draw_every_frame) {
         glyph_table();  // makes the runtime forget what it remembered
       } else if (left_out != nullptr && mx >= 80 &&
-                 still_shown(toolbar_[0].x, toolbar_[0].y, toolbar_[0].w, toolbar_[0].h, 0,
-                             toolbar_[0].caption)) {
+                 still_shown({toolbar_[0].x, toolbar_[0].y, toolbar_[0].w, toolbar_[0].h},
+                             {0, toolbar_[0].caption}, draw_button_face)) {
         ++*left_out;
       }
       poll_buttons(toolbar_, 2, mx, my, mb);

@@ -53,16 +53,32 @@ class DrawingTest : public ::testing::Test {
   }
 };
 
-// A w x h box at (x, y) with a caption 4 pixels in, drawn in its own bracket and remembered
-// under the fill and the caption, as a toolbar button draws itself.
-inline void draw_and_remember(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+// A box filled with key.value over the area and the caption key.text 4 pixels in, as a
+// toolbar button draws itself.
+inline void box_face(const DrawingArea& area, const DrawingKey& key) {
+  draw_line(area.x, area.y, area.x + area.w - 1, area.y + area.h - 1,
+            static_cast<std::int32_t>(key.value), LineType::filled_box, kSolid, false);
+  draw_text(area.x + 4, area.y + 2, std::string(key.text), std::nullopt);
+}
+
+// The w x h box at (x, y) with its caption, drawn and remembered unless the screen still shows
+// it; true when drawn.
+inline bool draw_and_remember(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                               std::int32_t fill, const std::string& caption) {
-  begin_drawing_to_remember();
+  return draw_unless_shown({x, y, w, h}, {fill, caption}, box_face);
+}
+
+inline bool box_shown(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                      std::int32_t fill, const std::string& caption) {
+  return still_shown({x, y, w, h}, {fill, caption}, box_face);
+}
+
+// The same box drawn as draw_and_remember draws it, neither asking nor remembering.
+inline void draw_box_anyway(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                            std::int32_t fill, const std::string& caption) {
   lock_screen();
-  draw_line(x, y, x + w - 1, y + h - 1, fill, LineType::filled_box, kSolid, false);
-  draw_text(x + 4, y + 2, caption, std::nullopt);
+  box_face({x, y, w, h}, {fill, caption});
   unlock_screen(-1, -1);
-  remember_drawing(x, y, w, h, fill, caption);
 }
 
 }  // namespace fp::testing

@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "drawing_fixture.h"
@@ -26,7 +27,7 @@ void draw_remembered(std::int32_t fill, const std::string& caption) {
 }
 
 bool shown(std::int32_t fill = 3, const std::string& caption = "Ab") {
-  return still_shown(kX, kY, kW, kH, fill, caption);
+  return testing::box_shown(kX, kY, kW, kH, fill, caption);
 }
 
 TEST_F(RememberedDrawingTest, OperationsBesideTheAreaKeepItAndOperationsIntoItForgetIt) {
@@ -104,13 +105,18 @@ TEST_F(RememberedDrawingTest, OperationsBesideTheAreaKeepItAndOperationsIntoItFo
   }
 }
 
-TEST_F(RememberedDrawingTest, OnlyTheSameAreaKeyAndStateFindIt) {
+TEST_F(RememberedDrawingTest, OnlyTheSameAreaKeyFunctionAndStateFindIt) {
   draw_remembered(3, "Ab");
   EXPECT_TRUE(shown(3, "Ab"));
   EXPECT_FALSE(shown(11, "Ab")) << "another colour";
   EXPECT_FALSE(shown(3, "Ac")) << "another caption";
-  EXPECT_FALSE(still_shown(kX + 1, kY, kW, kH, 3, "Ab")) << "another place";
-  EXPECT_FALSE(still_shown(kX, kY, kW - 1, kH, 3, "Ab")) << "another size";
+  EXPECT_FALSE(testing::box_shown(kX + 1, kY, kW, kH, 3, "Ab")) << "another place";
+  EXPECT_FALSE(testing::box_shown(kX, kY, kW - 1, kH, 3, "Ab")) << "another size";
+  const RememberedDraw other = [](const DrawingArea& area, const DrawingKey& key) {
+    testing::box_face(area, key);
+    draw_line(area.x, area.y, area.x, area.y, 9, LineType::line, kSolid, false);
+  };
+  EXPECT_FALSE(still_shown({kX, kY, kW, kH}, {3, "Ab"}, other)) << "another drawing";
   // Under a view or a logical window the same arguments land elsewhere.
   set_view(10, 10, 300, 300, std::nullopt, std::nullopt);
   EXPECT_FALSE(shown());
@@ -119,22 +125,55 @@ TEST_F(RememberedDrawingTest, OnlyTheSameAreaKeyAndStateFindIt) {
   EXPECT_FALSE(shown());
   reset_window();
   EXPECT_TRUE(shown()) << "nothing was drawn meanwhile";
+  EXPECT_FALSE(testing::draw_and_remember(kX, kY, kW, kH, 3, "Ab")) << "left out while shown";
+  EXPECT_TRUE(testing::draw_and_remember(kX, kY, kW, kH, 11, "Ab")) << "drawn for another key";
+  EXPECT_FALSE(shown(3, "Ab")) << "replaced by the one drawn there since";
+  EXPECT_TRUE(shown(11, "Ab"));
+}
+
+// The glyph table may be kept by the program and written long after it was handed out.
+TEST_F(RememberedDrawingTest, AGlyphWrittenThroughAKeptTableForgetsTheDrawingsThatShowIt) {
+  const std::span<std::uint8_t, 4096> glyphs = glyph_table();
+  draw_remembered(3, "Ab");
+  ASSERT_TRUE(shown());
+  glyphs[std::size_t{'z'} * 16 + 5] ^= 0x18;
+  EXPECT_TRUE(shown()) << "a glyph the drawing does not show";
+  glyphs[std::size_t{'b'} * 16 + 5] ^= 0x18;
+  EXPECT_FALSE(shown()) << "a glyph of its caption";
+  EXPECT_TRUE(testing::draw_and_remember(kX, kY, kW, kH, 3, "Ab"));
+  EXPECT_TRUE(shown()) << "remembered with the new glyph";
+  glyphs[std::size_t{'b'} * 16 + 5] ^= 0x18;
+  EXPECT_FALSE(shown()) << "and forgotten when it changes back";
+}
+
+// Drawings for ADrawingIsRememberedOnlyWhenItStayedInsideItsArea, each a plain function.
+void box_then_glyph_hand_out(const DrawingArea& area, const DrawingKey& key) {
+  testing::box_face(area, key);
+  glyph_table();
+}
+
+struct Thrown {};
+
+void box_then_throw(const DrawingArea& area, const DrawingKey& key) {
+  testing::box_face(area, key);
+  throw Thrown{};
+}
+
+// Draws text at the top left corner, then the remembered drawing inside this one.
+void text_then_inner_drawing(const DrawingArea&, const DrawingKey&) {
+  draw_text(0, 0, "X", std::nullopt);
+  draw_remembered(3, "Ab");
+  EXPECT_FALSE(shown()) << "the outer drawing's text counts against the inner one";
 }
 
 TEST_F(RememberedDrawingTest, ADrawingIsRememberedOnlyWhenItStayedInsideItsArea) {
+  const DrawingArea area{kX, kY, kW, kH};
   // The caption runs past the box: its last glyphs lie outside the area.
   draw_remembered(3, "Abcdefgh");
   EXPECT_FALSE(shown(3, "Abcdefgh"));
-  // Without a begin nothing is known of what was written.
-  draw_line(kX, kY, kX + kW - 1, kY + kH - 1, 3, LineType::filled_box, kSolid, false);
-  remember_drawing(kX, kY, kW, kH, 3, "");
-  EXPECT_FALSE(shown(3, ""));
   // The glyphs may have changed while it was drawn.
-  begin_drawing_to_remember();
-  draw_line(kX, kY, kX + kW - 1, kY + kH - 1, 3, LineType::filled_box, kSolid, false);
-  glyph_table();
-  remember_drawing(kX, kY, kW, kH, 3, "");
-  EXPECT_FALSE(shown(3, ""));
+  EXPECT_TRUE(draw_unless_shown(area, {3, ""}, box_then_glyph_hand_out));
+  EXPECT_FALSE(still_shown(area, {3, ""}, box_then_glyph_hand_out));
   // Drawn under a view.
   set_view(0, 0, 639, 479, std::nullopt, std::nullopt);
   draw_remembered(3, "Ab");
@@ -142,27 +181,36 @@ TEST_F(RememberedDrawingTest, ADrawingIsRememberedOnlyWhenItStayedInsideItsArea)
   EXPECT_FALSE(shown());
   // A drawing inside another is watched as part of it: what the outer one wrote before it
   // counts against the inner one, and all the inner one wrote counts toward the outer one.
-  begin_drawing_to_remember();
-  draw_text(0, 0, "X", std::nullopt);
+  const DrawingArea outer{0, 0, kX + kW, kY + kH};
+  EXPECT_TRUE(draw_unless_shown(outer, {7, "outer"}, text_then_inner_drawing));
+  EXPECT_TRUE(still_shown(outer, {7, "outer"}, text_then_inner_drawing));
+}
+
+// A drawing that never finishes must not leave the watch open: every later drawing would be
+// taken in as part of it, and none remembered again.
+TEST_F(RememberedDrawingTest, AnUnfinishedDrawingLeavesRememberingWorking) {
+  EXPECT_THROW(draw_unless_shown({kX, kY, kW, kH}, {3, ""}, box_then_throw), Thrown);
+  EXPECT_FALSE(still_shown({kX, kY, kW, kH}, {3, ""}, box_then_throw));
+  draw_text(0, 0, "X", std::nullopt);  // outside the area, after the unfinished one
   draw_remembered(3, "Ab");
-  EXPECT_FALSE(shown());
-  remember_drawing(0, 0, kX + kW, kY + kH, 7, "outer");
-  EXPECT_TRUE(still_shown(0, 0, kX + kW, kY + kH, 7, "outer"));
+  EXPECT_TRUE(shown());
+  // The bracket it began is closed too: another thread may take the frame lock.
+  bool locked = false;
+  std::thread([&] {
+    locked = runtime().frame_mutex.try_lock();
+    if (locked) runtime().frame_mutex.unlock();
+  }).join();
+  EXPECT_TRUE(locked);
 }
 
 TEST_F(RememberedDrawingTest, MoreDrawingsThanSlotsForgetTheOldestNeverAWrongOne) {
-  const auto draw_at = [](std::int32_t i) {
-    begin_drawing_to_remember();
-    draw_line(i * 10, 0, i * 10 + 9, 9, i, LineType::filled_box, kSolid, false);
-    remember_drawing(i * 10, 0, 10, 10, i, "");
-  };
-  for (std::int32_t i = 0; i < 12; ++i) draw_at(i);
+  for (std::int32_t i = 0; i < 12; ++i) testing::draw_and_remember(i * 10, 0, 10, 10, i, "");
   // The newest eight are found; the four before them gave up their slots.
   for (std::int32_t i = 0; i < 12; ++i)
-    EXPECT_EQ(still_shown(i * 10, 0, 10, 10, i, ""), i >= 4) << "drawing " << i;
+    EXPECT_EQ(testing::box_shown(i * 10, 0, 10, 10, i, ""), i >= 4) << "drawing " << i;
   draw_line(115, 5, 115, 5, 1, LineType::line, kSolid, false);
-  EXPECT_FALSE(still_shown(110, 0, 10, 10, 11, ""));
-  EXPECT_TRUE(still_shown(100, 0, 10, 10, 10, ""));
+  EXPECT_FALSE(testing::box_shown(110, 0, 10, 10, 11, ""));
+  EXPECT_TRUE(testing::box_shown(100, 0, 10, 10, 10, ""));
 }
 
 // Among random drawing, three remembered drawings are repeated, each left out whenever the
@@ -182,7 +230,6 @@ TEST_F(RememberedDrawingTest, ALeftOutDrawingNeverDiffersFromDrawingIt) {
       const std::int32_t x = 20 + which * 60, y = 30 + which * 7;  // side by side
       const std::int32_t fill = static_cast<std::int32_t>(random() % 2) * 3;
       const std::string caption = random() % 4 ? "Ab" : "AB";
-      const auto draw = [&] { testing::draw_and_remember(x, y, 40, 20, fill, caption); };
       switch (random() % 8) {
         case 0:
           draw_line(coordinate(640), coordinate(100), coordinate(640), coordinate(100),
@@ -200,13 +247,14 @@ TEST_F(RememberedDrawingTest, ALeftOutDrawingNeverDiffersFromDrawingIt) {
           if (random() % 8 == 0) glyph_table()[static_cast<std::size_t>('b') * 16 + 5] ^= 0x18;
           break;
         default:
-          if (!still_shown(x, y, 40, 20, fill, caption)) {
-            draw();
+          if (!testing::box_shown(x, y, 40, 20, fill, caption)) {
+            EXPECT_TRUE(testing::draw_and_remember(x, y, 40, 20, fill, caption));
             break;
           }
           ++left_out;
           const std::vector<std::uint8_t> before = runtime().pixels;
-          draw();
+          ASSERT_FALSE(testing::draw_and_remember(x, y, 40, 20, fill, caption));
+          testing::draw_box_anyway(x, y, 40, 20, fill, caption);
           ASSERT_EQ(runtime().pixels, before) << "seed " << seed << ", operation " << op;
       }
     }

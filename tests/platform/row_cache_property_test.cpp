@@ -2,9 +2,9 @@
 // remembered as still shown) must not change a single presented pixel: random drawing is
 // presented once as the runtime tracks it and once with everything it knows forgotten before
 // each operation, the plain path where every fill writes, every row is compared and every
-// drawing is drawn. A third run lets the presenter rest whenever it can (platform/present/rest_watch.h):
-// where it is still resting when a step would come, the picture it presented last must be the
-// one that step would have shown.
+// drawing is drawn. A third run lets the presenter rest whenever it can
+// (platform/present/rest_watch.h): where it is still resting when a step would come, the picture it
+// presented last must be the one that step would have shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,8 +47,7 @@ void repeated_drawing(std::mt19937& random) {
   const std::int32_t x = i * 30 - 4, y = i * 20 + 2, w = 30, h = 20;  // the first one off-screen
   const std::int32_t fill = random() % 2 ? 0 : 3;
   const std::string caption = random() % 3 ? "Ab" : "b";
-  if (!still_shown(x, y, w, h, fill, caption))
-    testing::draw_and_remember(x, y, w, h, fill, caption);
+  testing::draw_and_remember(x, y, w, h, fill, caption);
 }
 
 // Few colours, so that fills often meet rows that hold them already.
