@@ -105,7 +105,7 @@ void reset_runtime(std::string_view backend_name) {
 }
 
 void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last, std::int64_t x_first,
-                       std::int64_t x_last) {
+                       std::int64_t x_last, std::int16_t one_colour) {
   note_written(rt, x_first, first, x_last, last);
   const std::int64_t rows = static_cast<std::int64_t>(rt.row_changed.size());
   const std::int64_t from = std::max<std::int64_t>(first, 0);
@@ -117,9 +117,14 @@ void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last, std::
   note_drawn(rt, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to));
   const std::size_t colours = rt.row_one_colour.size();
   if (static_cast<std::size_t>(from) < colours) {
-    static_assert(kNoOneColour == -1, "cleared by setting every byte");
-    std::memset(rt.row_one_colour.data() + from, 0xFF,
-                std::min(count, colours - static_cast<std::size_t>(from)) * sizeof(std::int16_t));
+    const std::size_t known = std::min(count, colours - static_cast<std::size_t>(from));
+    std::int16_t* const colour = rt.row_one_colour.data() + from;
+    if (one_colour == kNoOneColour) {
+      static_assert(kNoOneColour == -1, "cleared by setting every byte");
+      std::memset(colour, 0xFF, known * sizeof(std::int16_t));
+    } else {
+      std::fill_n(colour, known, one_colour);
+    }
   }
 }
 

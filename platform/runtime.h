@@ -200,12 +200,14 @@ inline constexpr std::uint8_t kRowDrawn = 1;   // written since the last step: c
 inline constexpr std::uint8_t kRowMarked = 2;  // marked by unlock_screen
 inline constexpr std::int16_t kNoOneColour = -1;
 
-// Marks rows first..last (clamped to the screen) as drawn on, and forgets what colour they
-// hold and the remembered drawings whose areas meet columns x_first..x_last of them (the
-// whole row unless given). Every write to the screen's pixels calls it (or does all of it
-// itself, with note_drawn and note_written). Caller holds the frame lock.
+// Every write to the screen's pixels reports what it wrote here, and only here, so that each
+// duty of a write is done in one place: rows first..last (clamped to the screen) are marked as
+// drawn on, the range of drawn rows widened, the rows known to hold one_colour alone
+// (kNoOneColour: to hold an unknown mix), and the remembered drawings whose areas meet columns
+// x_first..x_last of them (the whole row unless given) forgotten. Caller holds the frame lock.
 void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last, std::int64_t x_first = 0,
-                       std::int64_t x_last = std::numeric_limits<std::int64_t>::max());
+                       std::int64_t x_last = std::numeric_limits<std::int64_t>::max(),
+                       std::int16_t one_colour = kNoOneColour);
 
 // Pixels x1..x2 of rows y1..y2 were written: remembered drawings over them are forgotten, and a
 // drawing under way for remembering takes them into its box (platform/draw/remembered_drawing.cpp).

@@ -51,8 +51,9 @@ inline void fill_span(Runtime& rt, std::int64_t y, std::int64_t x1, std::int64_t
   fill_bytes(&pixel_at(rt, x1, y), static_cast<std::size_t>(x2 - x1 + 1), colour);
 }
 
-// Fills columns x1..x2 of rows y1..y2, already clipped to the screen, and marks the rows it
-// writes. A row known to hold the colour alone already is neither written nor marked.
+// Fills columns x1..x2 of rows y1..y2, already clipped to the screen, and reports the rows it
+// writes, run by run. A row known to hold the colour alone already is neither written nor
+// reported; a whole row written is known to hold it.
 inline void fill_rows(Runtime& rt, std::int64_t y1, std::int64_t y2, std::int64_t x1,
                       std::int64_t x2, std::uint8_t colour) {
   if (x1 > x2 || y1 > y2) return;
@@ -65,30 +66,33 @@ inline void fill_rows(Runtime& rt, std::int64_t y1, std::int64_t y2, std::int64_
   }
   const bool whole_row = x1 == 0 && x2 == std::int64_t{rt.width} - 1;
   const std::int16_t after = whole_row ? std::int16_t{colour} : kNoOneColour;
-  std::uint8_t* const marks = rt.row_changed.data();
-  std::int16_t* const colours = rt.row_one_colour.data();
+  const std::int16_t* const colours = rt.row_one_colour.data();
+  std::int64_t run_first = -1;  // the first row of the run being written; -1: none
+  const auto end_run = [&](std::int64_t next) {
+    if (run_first < 0) return;
+    mark_rows_changed(rt, static_cast<std::int32_t>(run_first), static_cast<std::int32_t>(next - 1),
+                      x1, x2, after);
+    run_first = -1;
+  };
   // Four rows' colours at a time while they all hold the colour already (the main loop's
   // wipe of an already clear work area, 460 rows every frame).
   std::uint64_t four = 0;
   for (int i = 0; i < 4; ++i) four = four << 16 | static_cast<std::uint16_t>(colour);
-  std::int64_t written_first = y2 + 1;
-  std::int64_t written_last = y1 - 1;
   for (std::int64_t y = y1; y <= y2; ++y) {
     for (std::uint64_t next_four; y + 3 <= y2; y += 4) {
       std::memcpy(&next_four, colours + y, sizeof next_four);
       if (next_four != four) break;
+      end_run(y);
     }
     if (y > y2) break;
-    const auto row = static_cast<std::size_t>(y);
-    if (colours[row] == colour) continue;
+    if (colours[static_cast<std::size_t>(y)] == colour) {
+      end_run(y);
+      continue;
+    }
     fill_span(rt, y, x1, x2, colour);
-    marks[row] = kRowDrawn | kRowMarked;
-    note_drawn(rt, static_cast<std::int32_t>(y), static_cast<std::int32_t>(y));
-    colours[row] = after;
-    written_first = std::min(written_first, y);
-    written_last = y;
+    if (run_first < 0) run_first = y;
   }
-  note_written(rt, x1, written_first, x2, written_last);
+  end_run(y2 + 1);
 }
 
 }  // namespace fp
