@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/backend.h"
@@ -156,7 +157,7 @@ struct Runtime {
   std::recursive_mutex frame_mutex;
   std::int32_t lock_depth = 0;  // levels held through lock_screen by the program's thread
   // The thread that holds those levels, set and cleared while it holds the lock: a drawing
-  // operation inside a bracket need not lock again (FrameLock).
+  // operation inside a bracket need not lock again (with_frame_lock).
   std::atomic<std::thread::id> bracket_owner{};
   // While the window's presentation thread rests (platform/present/rest_watch.h).
   RestWatch rest;
@@ -169,27 +170,31 @@ struct Runtime {
   std::unique_ptr<Listing> listing;
 };
 
-// The frame lock for one operation: taken, unless the calling thread already holds it through
-// lock_screen (every operation of a bracketed frame, dozens a frame, would lock it again).
-class FrameLock {
- public:
-  explicit FrameLock(Runtime& rt)
-      : rt_(rt),
-        held_(rt.bracket_owner.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
-    if (!held_) rt_.frame_mutex.lock();
+// Runs op, one operation, with the frame lock held: taken, unless the calling thread already
+// holds it through lock_screen (every operation of a bracketed frame, dozens a frame, would
+// lock it again). Then, before letting go of a lock it took, it makes the rest's comparison as
+// a step of its own (look_for_changes, platform/present/rest_watch.h): while the presentation
+// thread rests, what op drew may end the rest. Returns what op returns.
+template <typename Op>
+auto with_frame_lock(Runtime& rt, Op op) {
+  if (rt.bracket_owner.load(std::memory_order_relaxed) == std::this_thread::get_id()) return op();
+  rt.frame_mutex.lock();
+  try {
+    if constexpr (std::is_void_v<decltype(op())>) {
+      op();
+      if (rt.rest.resting) look_for_changes(rt);
+      rt.frame_mutex.unlock();
+    } else {
+      auto result = op();
+      if (rt.rest.resting) look_for_changes(rt);
+      rt.frame_mutex.unlock();
+      return result;
+    }
+  } catch (...) {
+    rt.frame_mutex.unlock();  // an operation that throws lets go of the lock all the same
+    throw;
   }
-  ~FrameLock() {
-    if (held_) return;
-    if (rt_.rest.resting) look_for_changes(rt_);
-    rt_.frame_mutex.unlock();
-  }
-  FrameLock(const FrameLock&) = delete;
-  FrameLock& operator=(const FrameLock&) = delete;
-
- private:
-  Runtime& rt_;
-  const bool held_;
-};
+}
 
 // The one runtime of the process.
 Runtime& runtime();

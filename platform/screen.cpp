@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "platform/draw/or_bytes.h"
-#include "platform/runtime.h"
 #include "platform/draw/view.h"
+#include "platform/runtime.h"
 
 namespace fp {
 
@@ -39,8 +39,7 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
     rt.backend->stop();
     rt.backend.reset();
   }
-  {
-    const FrameLock lock(rt);
+  with_frame_lock(rt, [&] {
     rt.width = width;
     rt.height = height;
     rt.bits_per_pixel = bits_per_pixel;
@@ -65,7 +64,7 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
       rt.fonts_filled = true;
     }
     rt.current_font = default_font_for(height);
-  }
+  });
   rt.backend = make_backend(rt.backend_name);
   rt.no_window_reason.clear();
   // Before start: the window's thread may present its first step before start returns.
@@ -99,9 +98,10 @@ void set_display_options(const DisplayOptions& options) {
   runtime().display = options;
 }
 
-std::int32_t set_text_rows(std::optional<std::int32_t> /*columns*/, std::int32_t rows) {
-  Runtime& rt = runtime();
-  const FrameLock lock(rt);
+namespace {
+
+// set_text_rows with the frame lock held.
+std::int32_t set_text_rows_held(Runtime& rt, std::int32_t rows) {
   if (!rt.screen_open || rows <= 0) return kResultCannot;
   const std::int32_t glyph_height = rt.height / rows;
   const auto font = std::find_if(rt.text_fonts.begin(), rt.text_fonts.end(),
@@ -114,6 +114,13 @@ std::int32_t set_text_rows(std::optional<std::int32_t> /*columns*/, std::int32_t
   return kResultOk;
 }
 
+}  // namespace
+
+std::int32_t set_text_rows(std::optional<std::int32_t> /*columns*/, std::int32_t rows) {
+  Runtime& rt = runtime();
+  return with_frame_lock(rt, [&] { return set_text_rows_held(rt, rows); });
+}
+
 void lock_screen() {
   Runtime& rt = runtime();
   rt.frame_mutex.lock();
@@ -121,9 +128,10 @@ void lock_screen() {
     rt.bracket_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
 }
 
-void unlock_screen(std::int32_t first_row, std::int32_t last_row) {
-  Runtime& rt = runtime();
-  const FrameLock lock(rt);
+namespace {
+
+// unlock_screen with the frame lock held.
+void unlock_screen_held(Runtime& rt, std::int32_t first_row, std::int32_t last_row) {
   // An unlock without a matching lock would release a mutex this thread does not hold.
   if (rt.lock_depth <= 0) return;
   // Only the mark: rows no operation wrote still hold what was last presented, so the
@@ -146,9 +154,17 @@ void unlock_screen(std::int32_t first_row, std::int32_t last_row) {
   rt.frame_mutex.unlock();
 }
 
-void set_palette_entries(std::int32_t first, std::span<const Rgb> colours) {
+}  // namespace
+
+void unlock_screen(std::int32_t first_row, std::int32_t last_row) {
   Runtime& rt = runtime();
-  const FrameLock lock(rt);
+  with_frame_lock(rt, [&] { unlock_screen_held(rt, first_row, last_row); });
+}
+
+namespace {
+
+// set_palette_entries with the frame lock held.
+void set_palette_entries_held(Runtime& rt, std::int32_t first, std::span<const Rgb> colours) {
   // The entries of colours that land inside 0..255, copied in one go.
   const auto size = static_cast<std::int64_t>(rt.palette.size());
   const std::int64_t skip = std::max<std::int64_t>(0, -std::int64_t{first});
@@ -159,6 +175,13 @@ void set_palette_entries(std::int32_t first, std::span<const Rgb> colours) {
     std::copy_n(colours.begin() + skip, count, rt.palette.begin() + from);
   }
   rt.palette_changed = true;
+}
+
+}  // namespace
+
+void set_palette_entries(std::int32_t first, std::span<const Rgb> colours) {
+  Runtime& rt = runtime();
+  with_frame_lock(rt, [&] { set_palette_entries_held(rt, first, colours); });
 }
 
 std::span<std::uint8_t, 4096> glyph_table() {

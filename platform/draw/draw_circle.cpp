@@ -5,8 +5,8 @@
 
 #include "platform/draw/clip_rect.h"
 #include "platform/draw/draw.h"
-#include "platform/runtime.h"
 #include "platform/draw/view.h"
+#include "platform/runtime.h"
 
 namespace fp {
 
@@ -82,10 +82,11 @@ struct ArcRange {
 
 }  // namespace
 
-void draw_circle(double x, double y, double radius, std::int32_t colour, double aspect, float start,
-                 float end, bool filled) {
-  Runtime& rt = runtime();
-  const FrameLock lock(rt);
+namespace {
+
+// draw_circle with the frame lock held.
+void draw_circle_held(Runtime& rt, double x, double y, double radius, std::int32_t colour,
+                      double aspect, float start, float end, bool filled) {
   if (!rt.screen_open) return;
   const PixelPoint centre = map_point_held(rt, x, y);
   const double rx = std::abs(radius * window_scale_x());
@@ -132,6 +133,15 @@ void draw_circle(double x, double y, double radius, std::int32_t colour, double 
   }
   mark_rows_changed(rt, static_cast<std::int32_t>(cy + dy_first),
                     static_cast<std::int32_t>(cy + dy_last));
+}
+
+}  // namespace
+
+void draw_circle(double x, double y, double radius, std::int32_t colour, double aspect, float start,
+                 float end, bool filled) {
+  Runtime& rt = runtime();
+  with_frame_lock(rt,
+                  [&] { draw_circle_held(rt, x, y, radius, colour, aspect, start, end, filled); });
 }
 
 }  // namespace fp

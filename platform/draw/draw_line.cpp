@@ -4,9 +4,9 @@
 
 #include "platform/draw/clip_rect.h"
 #include "platform/draw/draw.h"
+#include "platform/draw/view.h"
 #include "platform/present/row_span.h"
 #include "platform/runtime.h"
-#include "platform/draw/view.h"
 
 namespace fp {
 
@@ -98,10 +98,11 @@ void plot_line(Runtime& rt, const ClipRect& clip, std::int64_t ax, std::int64_t 
 
 }  // namespace
 
-void draw_line(double x1, double y1, double x2, double y2, std::int32_t colour, LineType type,
-               std::uint16_t style, bool relative) {
-  Runtime& rt = runtime();
-  const FrameLock lock(rt);
+namespace {
+
+// draw_line with the frame lock held.
+void draw_line_held(Runtime& rt, double x1, double y1, double x2, double y2, std::int32_t colour,
+                    LineType type, std::uint16_t style, bool relative) {
   if (!rt.screen_open) return;
   if (relative) {
     x2 += x1;
@@ -138,6 +139,14 @@ void draw_line(double x1, double y1, double x2, double y2, std::int32_t colour, 
                       std::max<std::int64_t>(clip.x1, std::min(a.x, b.x)),
                       std::min<std::int64_t>(clip.x2, std::max(a.x, b.x)));
   }
+}
+
+}  // namespace
+
+void draw_line(double x1, double y1, double x2, double y2, std::int32_t colour, LineType type,
+               std::uint16_t style, bool relative) {
+  Runtime& rt = runtime();
+  with_frame_lock(rt, [&] { draw_line_held(rt, x1, y1, x2, y2, colour, type, style, relative); });
 }
 
 }  // namespace fp

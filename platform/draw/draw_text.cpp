@@ -34,9 +34,10 @@ constexpr std::array<std::uint64_t, 256> kRowMasks = make_row_masks();
 
 }  // namespace
 
-void draw_text(double x, double y, const std::string& text, OptColour colour) {
-  Runtime& rt = runtime();
-  const FrameLock lock(rt);
+namespace {
+
+// draw_text with the frame lock held.
+void draw_text_held(Runtime& rt, double x, double y, const std::string& text, OptColour colour) {
   if (!rt.screen_open || text.empty()) return;
   const std::uint8_t ink = static_cast<std::uint8_t>((colour ? *colour : rt.foreground) & 0xFF);
   const TextFont& font = rt.text_fonts[static_cast<std::size_t>(rt.current_font)];
@@ -95,6 +96,13 @@ void draw_text(double x, double y, const std::string& text, OptColour colour) {
                     static_cast<std::int32_t>(origin.y + row_last),
                     std::max<std::int64_t>(clip.x1, origin.x),
                     std::min(clip.x2, origin.x + cell_w * count - 1));
+}
+
+}  // namespace
+
+void draw_text(double x, double y, const std::string& text, OptColour colour) {
+  Runtime& rt = runtime();
+  with_frame_lock(rt, [&] { draw_text_held(rt, x, y, text, colour); });
 }
 
 }  // namespace fp

@@ -4,8 +4,8 @@
 
 #include "platform/draw/clip_rect.h"
 #include "platform/draw/image.h"
-#include "platform/runtime.h"
 #include "platform/draw/view.h"
+#include "platform/runtime.h"
 
 namespace fp {
 
@@ -41,10 +41,11 @@ Layout read_layout(const Image& image) {
 
 }  // namespace
 
-void put_image(double x, double y, const Image& image, std::int32_t x1, std::int32_t y1,
-               std::int32_t x2, std::int32_t y2, bool relative, BlitMode /*mode: copy only*/) {
-  Runtime& rt = runtime();
-  const FrameLock lock(rt);
+namespace {
+
+// put_image with the frame lock held.
+void put_image_held(Runtime& rt, double x, double y, const Image& image, std::int32_t x1,
+                    std::int32_t y1, std::int32_t x2, std::int32_t y2, bool relative) {
   if (!rt.screen_open) return;
   const Layout layout = read_layout(image);
   if (layout.bytes_per_pixel != kScreenBytesPerPixel) return;
@@ -94,6 +95,14 @@ void put_image(double x, double y, const Image& image, std::int32_t x1, std::int
     mark_rows_changed(rt, static_cast<std::int32_t>(first_row),
                       static_cast<std::int32_t>(last_row));
   }
+}
+
+}  // namespace
+
+void put_image(double x, double y, const Image& image, std::int32_t x1, std::int32_t y1,
+               std::int32_t x2, std::int32_t y2, bool relative, BlitMode /*mode: copy only*/) {
+  Runtime& rt = runtime();
+  with_frame_lock(rt, [&] { put_image_held(rt, x, y, image, x1, y1, x2, y2, relative); });
 }
 
 }  // namespace fp

@@ -74,15 +74,16 @@ bool is_shown(const Runtime& rt, const RememberedDrawing& d, const DrawingKey& k
 // takes in all this one writes.
 bool begin_watch() {
   Runtime& rt = runtime();
-  const FrameLock lock(rt);
-  DrawingUnderWay& way = rt.drawing_under_way;
-  if (way.active) return false;
-  way.active = true;
-  way.wrote = false;
-  way.plain_state = plain_state(rt);
-  way.state = drawing_state(rt);
-  way.glyphs.reset();
-  return true;
+  return with_frame_lock(rt, [&] {
+    DrawingUnderWay& way = rt.drawing_under_way;
+    if (way.active) return false;
+    way.active = true;
+    way.wrote = false;
+    way.plain_state = plain_state(rt);
+    way.state = drawing_state(rt);
+    way.glyphs.reset();
+    return true;
+  });
 }
 
 void end_watch(bool outermost) {
@@ -91,9 +92,8 @@ void end_watch(bool outermost) {
 
 // Remembers the drawing just drawn as covering area under the key, if all it wrote lies there
 // and nothing it depends on changed while it was drawn.
-void remember(const DrawingArea& drawn, const DrawingKey& key, RememberedDraw draw) {
-  Runtime& rt = runtime();
-  const FrameLock lock(rt);
+void remember_held(Runtime& rt, const DrawingArea& drawn, const DrawingKey& key,
+                   RememberedDraw draw) {
   const DrawingUnderWay& way = rt.drawing_under_way;
   if (!way.active) return;  // a fresh runtime: nothing is known of what was written
   const ClipRect area = area_of(drawn);
@@ -132,6 +132,11 @@ void remember(const DrawingArea& drawn, const DrawingKey& key, RememberedDraw dr
     const std::uint8_t* rows = font.glyphs + c * height;
     slot->glyph_rows.insert(slot->glyph_rows.end(), rows, rows + height);
   }
+}
+
+void remember(const DrawingArea& drawn, const DrawingKey& key, RememberedDraw draw) {
+  Runtime& rt = runtime();
+  with_frame_lock(rt, [&] { remember_held(rt, drawn, key, draw); });
 }
 
 // What draw_unless_shown began, ended even when the drawing throws: a watch left open would

@@ -43,14 +43,11 @@ ViewFrame view_frame(const Runtime& rt) {
 
 }  // namespace
 
-void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, OptColour fill,
-              OptColour border) {
-  if (x1 == kResetView && y1 == kResetView && x2 == kResetView && y2 == kResetView) {
-    reset_view();
-    return;
-  }
-  Runtime& rt = runtime();
-  const FrameLock lock(rt);
+namespace {
+
+// set_view with the frame lock held.
+void set_view_held(Runtime& rt, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                   OptColour fill, OptColour border) {
   if (!rt.screen_open) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
@@ -121,10 +118,21 @@ void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
   if (has_fill && !filled) fill_rows(rt, clip.y1, clip.y2, clip.x1, clip.x2, fill_colour);
 }
 
+}  // namespace
+
+void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, OptColour fill,
+              OptColour border) {
+  if (x1 == kResetView && y1 == kResetView && x2 == kResetView && y2 == kResetView) {
+    reset_view();
+    return;
+  }
+  Runtime& rt = runtime();
+  with_frame_lock(rt, [&] { set_view_held(rt, x1, y1, x2, y2, fill, border); });
+}
+
 void reset_view() {
   Runtime& rt = runtime();
-  const FrameLock lock(rt);
-  rt.view = ViewState{};
+  with_frame_lock(rt, [&] { rt.view = ViewState{}; });
 }
 
 void set_window(double x1, double y1, double x2, double y2, bool screen_oriented) {
@@ -136,20 +144,17 @@ void set_window(double x1, double y1, double x2, double y2, bool screen_oriented
   if (x1 == x2 || y1 == y2) return;
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
   Runtime& rt = runtime();
-  const FrameLock lock(rt);
-  rt.window = {true, screen_oriented, x1, y1, x2, y2};
+  with_frame_lock(rt, [&] { rt.window = {true, screen_oriented, x1, y1, x2, y2}; });
 }
 
 void reset_window() {
   Runtime& rt = runtime();
-  const FrameLock lock(rt);
-  rt.window = WindowState{};
+  with_frame_lock(rt, [&] { rt.window = WindowState{}; });
 }
 
 PixelPoint map_point(double x, double y) {
   Runtime& rt = runtime();
-  const FrameLock lock(rt);
-  return map_point_held(rt, x, y);
+  return with_frame_lock(rt, [&] { return map_point_held(rt, x, y); });
 }
 
 PixelPoint map_point_held(const Runtime& rt, double x, double y) {
@@ -168,9 +173,10 @@ PixelPoint map_point_held(const Runtime& rt, double x, double y) {
 
 double window_scale_x() {
   Runtime& rt = runtime();
-  const FrameLock lock(rt);
-  if (!rt.window.active) return 1.0;
-  return std::abs(view_frame(rt).w / (rt.window.x2 - rt.window.x1));
+  return with_frame_lock(rt, [&] {
+    if (!rt.window.active) return 1.0;
+    return std::abs(view_frame(rt).w / (rt.window.x2 - rt.window.x1));
+  });
 }
 
 }  // namespace fp

@@ -4,25 +4,22 @@
 
 namespace fp {
 
-// Each takes the frame lock briefly (FrameLock: not again inside a bracket): the presentation
-// thread writes the input state and the key queue while it holds it.
+// Each takes the frame lock briefly (with_frame_lock: not again inside a bracket): the
+// presentation thread writes the input state and the key queue while it holds it.
 
 MouseState get_mouse() {
   Runtime& rt = runtime();
-  const FrameLock lock(rt);
-  return rt.input.read();
+  return with_frame_lock(rt, [&] { return rt.input.read(); });
 }
 
 std::int32_t mouse_pressed() {
   Runtime& rt = runtime();
-  const FrameLock lock(rt);
-  return rt.input.pressed();
+  return with_frame_lock(rt, [&] { return rt.input.pressed(); });
 }
 
 KeyCode read_key() {
   Runtime& rt = runtime();
-  const FrameLock lock(rt);
-  return rt.keys.pop();
+  return with_frame_lock(rt, [&] { return rt.keys.pop(); });
 }
 
 }  // namespace fp
