@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/draw/remembered_records.h"
+#include "platform/input/input_recorder.h"
+#include "platform/os/listing.h"
+
 namespace fp {
 
 namespace {
@@ -71,7 +75,7 @@ constexpr Palette kDefaultPalette = {{
 
 }  // namespace
 
-Runtime::Runtime() {
+Runtime::Runtime() : remembered(std::make_unique<RememberedDrawings>()) {
   palette = kDefaultPalette;
   const std::int32_t heights[] = {8, 14, 16};
   const std::size_t offsets[] = {0, kGlyphs8x8Size, kGlyphTableOffset};

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <atomic>
-#include <bitset>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -15,8 +14,6 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/draw/remembered_drawing.h"
-#include "platform/input/input_recorder.h"
 #include "platform/input/input_state.h"
 #include "platform/input/key_queue.h"
 #include "platform/present/rest_watch.h"
@@ -52,54 +49,9 @@ struct WindowState {
   double y2 = 0;
 };
 
-// What a drawing takes from the runtime besides its arguments and where it lands: the text
-// font, how many times its glyphs were handed out for writing, and the colours.
-struct DrawingState {
-  std::int32_t font = 0;
-  std::uint64_t glyph_writes = 0;
-  std::int32_t foreground = 0;
-  std::int32_t background = 0;
-  bool operator==(const DrawingState&) const = default;
-};
-
-// A drawing the program repeats unchanged frame after frame (platform/draw/remembered_drawing.h):
-// its area on the screen, its function and key, what it was drawn with, and the rows of the
-// glyphs it used as they were (a glyph table kept by the program may be written at any time).
-struct RememberedDrawing {
-  bool held = false;
-  std::int64_t x1 = 0;  // the area in screen pixels, inclusive
-  std::int64_t y1 = 0;
-  std::int64_t x2 = -1;
-  std::int64_t y2 = -1;
-  RememberedDraw draw = nullptr;
-  std::int64_t key_value = 0;
-  std::string key_text;
-  DrawingState state;
-  std::string glyph_chars;               // the characters whose glyphs it drew, in order
-  std::vector<std::uint8_t> glyph_rows;  // their rows, glyph after glyph
-};
-
-// The drawing being watched for remembering: everything written since it began, as one box.
-struct DrawingUnderWay {
-  bool active = false;  // between the start and the end of the outermost draw_unless_shown
-  bool wrote = false;
-  std::int64_t x1 = 0;
-  std::int64_t y1 = 0;
-  std::int64_t x2 = 0;
-  std::int64_t y2 = 0;
-  bool plain_state = false;  // began with no view or logical window set
-  DrawingState state;
-  std::bitset<256> glyphs;  // the characters draw_text drew from the current font
-};
-
-// An open directory listing (dir_first ... dir_next).
-struct Listing {
-  void* dir = nullptr;  // the POSIX DIR* or the Windows find handle, owned
-  std::string directory;
-  std::string glob;
-  std::int32_t mask = 0;
-  ~Listing();
-};
+class InputRecorder;        // platform/input/input_recorder.h
+struct Listing;             // platform/os/listing.h
+struct RememberedDrawings;  // platform/draw/remembered_records.h
 
 struct Runtime {
   Runtime();
@@ -136,9 +88,7 @@ struct Runtime {
   std::uint64_t glyph_writes = 0;
 
   // Drawings the screen still shows as drawn, until an operation writes into their areas.
-  std::array<RememberedDrawing, 8> remembered{};
-  std::size_t next_remembered = 0;  // the slot a new drawing takes when none is free
-  DrawingUnderWay drawing_under_way;
+  std::unique_ptr<RememberedDrawings> remembered;
 
   // Change tracking for presentation: per row, kRowDrawn when a drawing operation wrote it
   // since the last step and kRowMarked when unlock_screen marked it; whether any palette entry

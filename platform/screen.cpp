@@ -7,6 +7,7 @@
 
 #include "platform/draw/or_bytes.h"
 #include "platform/draw/view.h"
+#include "platform/input/input_recorder.h"
 #include "platform/runtime.h"
 
 namespace fp {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/draw/clip_rect.h"
+#include "platform/draw/remembered_records.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
 
@@ -75,7 +76,7 @@ bool is_shown(const Runtime& rt, const RememberedDrawing& d, const DrawingKey& k
 bool begin_watch() {
   Runtime& rt = runtime();
   return with_frame_lock(rt, [&] {
-    DrawingUnderWay& way = rt.drawing_under_way;
+    DrawingUnderWay& way = rt.remembered->under_way;
     if (way.active) return false;
     way.active = true;
     way.wrote = false;
@@ -87,18 +88,18 @@ bool begin_watch() {
 }
 
 void end_watch(bool outermost) {
-  if (outermost) runtime().drawing_under_way.active = false;
+  if (outermost) runtime().remembered->under_way.active = false;
 }
 
 // Remembers the drawing just drawn as covering area under the key, if all it wrote lies there
 // and nothing it depends on changed while it was drawn.
 void remember_held(Runtime& rt, const DrawingArea& drawn, const DrawingKey& key,
                    RememberedDraw draw) {
-  const DrawingUnderWay& way = rt.drawing_under_way;
+  const DrawingUnderWay& way = rt.remembered->under_way;
   if (!way.active) return;  // a fresh runtime: nothing is known of what was written
   const ClipRect area = area_of(drawn);
   // Forgets what was remembered here before: it was just drawn over.
-  for (RememberedDrawing& d : rt.remembered) {
+  for (RememberedDrawing& d : rt.remembered->slots) {
     if (d.held && same_area(area_of(d), area)) d.held = false;
   }
   const ClipRect box{way.x1, way.y1, way.x2, way.y2};
@@ -106,12 +107,12 @@ void remember_held(Runtime& rt, const DrawingArea& drawn, const DrawingKey& key,
   const DrawingState state = drawing_state(rt);
   const bool unchanged = way.plain_state && plain_state(rt) && way.state == state;
   if (!inside || !unchanged || area.empty()) return;
-  auto slot = std::find_if(rt.remembered.begin(), rt.remembered.end(),
+  auto slot = std::find_if(rt.remembered->slots.begin(), rt.remembered->slots.end(),
                            [](const RememberedDrawing& d) { return !d.held; });
-  if (slot == rt.remembered.end()) {
+  if (slot == rt.remembered->slots.end()) {
     // All taken: the oldest taken slot in turn; what it held is drawn again next time.
-    slot = rt.remembered.begin() + static_cast<std::ptrdiff_t>(rt.next_remembered);
-    rt.next_remembered = (rt.next_remembered + 1) % rt.remembered.size();
+    slot = rt.remembered->slots.begin() + static_cast<std::ptrdiff_t>(rt.remembered->next);
+    rt.remembered->next = (rt.remembered->next + 1) % rt.remembered->slots.size();
   }
   slot->held = true;
   slot->x1 = area.x1;
@@ -168,7 +169,7 @@ class Watch {
 
 void note_written(Runtime& rt, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
   if (x1 > x2 || y1 > y2) return;
-  DrawingUnderWay& way = rt.drawing_under_way;
+  DrawingUnderWay& way = rt.remembered->under_way;
   if (way.active) {
     if (!way.wrote) {
       way.wrote = true;
@@ -184,13 +185,13 @@ void note_written(Runtime& rt, std::int64_t x1, std::int64_t y1, std::int64_t x2
     }
   }
   const ClipRect written{x1, y1, x2, y2};
-  for (RememberedDrawing& d : rt.remembered) {
+  for (RememberedDrawing& d : rt.remembered->slots) {
     if (d.held && !intersect(written, area_of(d)).empty()) d.held = false;
   }
 }
 
 void note_glyphs_drawn(Runtime& rt, std::string_view text) {
-  DrawingUnderWay& way = rt.drawing_under_way;
+  DrawingUnderWay& way = rt.remembered->under_way;
   if (!way.active) return;
   for (const char c : text) way.glyphs.set(static_cast<unsigned char>(c));
 }
@@ -202,7 +203,7 @@ bool still_shown(const DrawingArea& area, const DrawingKey& key, RememberedDraw 
   const Runtime& rt = runtime();
   if (!plain_state(rt)) return false;
   const ClipRect box = area_of(area);
-  for (const RememberedDrawing& d : rt.remembered) {
+  for (const RememberedDrawing& d : rt.remembered->slots) {
     if (d.held && same_area(area_of(d), box)) return is_shown(rt, d, key, draw);
   }
   return false;

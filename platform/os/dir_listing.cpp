@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "platform/os/listing.h"
 #include "platform/runtime.h"
 
 namespace fp {

@@ -4,6 +4,7 @@
 
 #include "platform/os/dir_listing.h"
 #include "platform/os/file_names.h"
+#include "platform/os/listing.h"
 #include "platform/runtime.h"
 
 namespace fp {

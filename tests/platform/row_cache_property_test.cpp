@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "drawing_fixture.h"
+#include "platform/draw/remembered_records.h"
 #include "platform/platform.h"
 #include "platform/present/presenter.h"
 #include "platform/runtime.h"
@@ -37,7 +38,7 @@ void forget_row_knowledge() {
   std::lock_guard lock(rt.frame_mutex);
   std::fill(rt.row_changed.begin(), rt.row_changed.end(), kRowDrawn | kRowMarked);
   std::fill(rt.row_one_colour.begin(), rt.row_one_colour.end(), kNoOneColour);
-  for (RememberedDrawing& d : rt.remembered) d.held = false;
+  for (RememberedDrawing& d : rt.remembered->slots) d.held = false;
 }
 
 // One of three buttons, drawn as the toolbar draws them: left out while the screen still shows
