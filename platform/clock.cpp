@@ -4,6 +4,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/backend.h"
 #include "platform/runtime.h"
 
 namespace fp {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/backend.h"
 #include "platform/draw/remembered_records.h"
 #include "platform/input/input_recorder.h"
 #include "platform/os/listing.h"

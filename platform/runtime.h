@@ -13,7 +13,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/backend.h"
 #include "platform/input/input_state.h"
 #include "platform/input/key_queue.h"
 #include "platform/present/rest_watch.h"
@@ -49,6 +48,7 @@ struct WindowState {
   double y2 = 0;
 };
 
+class Backend;              // platform/backend.h
 class InputRecorder;        // platform/input/input_recorder.h
 struct Listing;             // platform/os/listing.h
 struct RememberedDrawings;  // platform/draw/remembered_records.h

@@ -5,6 +5,7 @@
 #include <limits>
 #include <mutex>
 
+#include "platform/backend.h"
 #include "platform/draw/or_bytes.h"
 #include "platform/draw/view.h"
 #include "platform/input/input_recorder.h"

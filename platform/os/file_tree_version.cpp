@@ -1,5 +1,6 @@
 #include "platform/os/file_tree_version.h"
 
+#include "platform/backend.h"
 #include "platform/runtime.h"
 
 namespace fp {

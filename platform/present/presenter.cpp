@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/backend.h"
 #include "platform/input/input_recorder.h"
 #include "platform/runtime.h"
 #include "platform/present/same_bytes.h"

@@ -1,5 +1,6 @@
 #include "platform/backends/headless/headless.h"
 
+#include "platform/backend.h"
 #include "platform/backends/headless/headless_backend.h"
 #include "platform/backends/headless/png_writer.h"
 #include "platform/runtime.h"
