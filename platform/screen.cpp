@@ -90,10 +90,11 @@ std::string why_no_window() {
 
 void describe_screen(std::string_view text) {
   Runtime& rt = runtime();
-  const FrameLock lock(rt);
-  if (text == rt.screen_description) return;
-  rt.screen_description.assign(text);
-  if (rt.backend != nullptr) rt.backend->describe(rt.screen_description);
+  with_frame_lock(rt, [&] {
+    if (text == rt.screen_description) return;
+    rt.screen_description.assign(text);
+    if (rt.backend != nullptr) rt.backend->describe(rt.screen_description);
+  });
 }
 
 void set_display_options(const DisplayOptions& options) {
