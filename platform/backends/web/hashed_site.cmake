@@ -44,10 +44,19 @@ function(rewritten var)
   set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
-foreach(name fontpick.wasm fontpick.data fontpick.js fontpick-fonts.wasm fontpick-fonts.js
+foreach(name fontpick.wasm fontpick.data fontpick-fonts.wasm fontpick-fonts.js
              fontpick-icon.png fontpick.css)
   hashed(${name})
 endforeach()
+# The data file's loader in fontpick.js carries a random package id (used only by a preload
+# cache the page does not use), so that every build would get a new name for the same program:
+# it is made from the data file's own hash instead.
+file(READ ${IN}/fontpick.js loader)
+file(SHA256 ${IN}/fontpick.data data_hash)
+string(SUBSTRING ${data_hash} 0 32 id)
+string(REGEX REPLACE "\"package_uuid\":\"[0-9a-f-]+\"" "\"package_uuid\":\"${id}\"" loader
+       "${loader}")
+hashed(fontpick.js loader)
 # The page's script names the files above, so it is hashed once they are.
 file(READ ${IN}/fontpick-page.js page)
 rewritten(page)
