@@ -1,0 +1,62 @@
+// The picture in the window: the surface it is drawn into (the window surface, or on a
+// high-density drawable a surface of the drawable's size sent through a renderer's texture),
+// where the picture lies in it, and sending the changed rows to the display.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/present/picture_layout.h"
+#include "platform/present/presenter.h"
+
+namespace fp {
+
+class WindowPicture {
+ public:
+  WindowPicture() = default;
+  WindowPicture(const WindowPicture&) = delete;
+  WindowPicture& operator=(const WindowPicture&) = delete;
+  ~WindowPicture() { close(); }
+
+  // Takes the window (scaled: a factor or full screen was asked for, most_scale the largest
+  // factor shown). false when no surface can be drawn into.
+  bool open(SDL_Window* window, bool scaled, std::int32_t most_scale);
+  // Destroys the renderer and the window.
+  void close();
+
+  SDL_Window* window() const { return window_; }
+  const PictureLayout& layout() const { return layout_; }
+
+  // The presenter's two calls (PresentTarget). show_rows says whether it sent anything to the
+  // display.
+  DirectRows direct_rows(const Presenter& presenter, std::int32_t width, std::int32_t height);
+  bool show_rows(const Presenter& presenter, const std::uint32_t* rgb,
+                 std::span<const RowSpan> changed);
+  // After an expose or a size change: the next rows shown are the whole frame, whichever
+  // surface the window has now.
+  void forget_surface() { surface_ = nullptr; }
+
+ private:
+  void lay_out(const Presenter& presenter, SDL_Surface& surface);
+  void open_renderer();
+  void close_renderer();
+  SDL_Surface* drawing_surface();
+  void send_rects(SDL_Surface& surface);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the surface last drawn into
+  // Only on a high-density drawable: the renderer, its texture and the surface behind it.
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_Surface* staging_ = nullptr;
+  bool scaled_ = false;
+  std::int32_t most_scale_ = 1;
+  PictureLayout layout_;       // where the picture lies in the surface
+  bool whole_window_ = false;  // the next update sends the borders too
+  std::vector<SDL_Rect> rects_;
+};
+
+}  // namespace fp

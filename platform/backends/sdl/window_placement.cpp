@@ -1,0 +1,97 @@
+#include "platform/backends/sdl/window_placement.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/backends/sdl/x11_connection.h"
+#include "platform/present/picture_layout.h"
+
+namespace fp {
+namespace {
+
+// How long start-up waits for a window manager to tell the size of the frame it puts around
+// the window (openbox: a few milliseconds).
+constexpr std::chrono::milliseconds kFrameWait{500};
+
+}  // namespace
+
+std::int32_t pixel_density(SDL_Window* window) {
+  int points_w = 0, points_h = 0, pixels_w = 0, pixels_h = 0;
+  SDL_GetWindowSize(window, &points_w, &points_h);
+  SDL_GetWindowSizeInPixels(window, &pixels_w, &pixels_h);
+  if (points_w <= 0 || pixels_w <= points_w) return 1;
+  return std::clamp((pixels_w + points_w / 2) / points_w, 1, kMaxPictureScale);
+}
+
+SDL_Rect usable_area(SDL_Window* window) {
+  SDL_Rect usable{0, 0, 0, 0};
+  const int on = SDL_GetWindowDisplayIndex(window);
+  if (on < 0 || SDL_GetDisplayUsableBounds(on, &usable) != 0) usable = {0, 0, 0, 0};
+  return usable;
+}
+
+void size_scaled_window(SDL_Window* window, std::int32_t width, std::int32_t height,
+                        const DisplayOptions& options) {
+  size_for_room(window, width, height, options, 0, 0);
+  const std::int32_t density = pixel_density(window);  // no smaller than the picture at 1x
+  SDL_SetWindowMinimumSize(window, (width + density - 1) / density,
+                           (height + density - 1) / density);
+  // Placed for the 1x size, the larger window would reach past the display's edge.
+  const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+}
+
+bool size_for_room(SDL_Window* window, std::int32_t width, std::int32_t height,
+                   const DisplayOptions& options, int frame_w, int frame_h) {
+  const std::int32_t density = pixel_density(window);
+  std::int32_t scale = options.scale;
+  if (scale < 1) {
+    const SDL_Rect usable = usable_area(window);
+    scale = std::max(fitting_scale(width, height, (usable.w - frame_w) * density,
+                                   (usable.h - frame_h) * density),
+                     1);
+  }
+  scale = std::clamp(scale, 1, kMaxPictureScale);
+  // Rounded up: with an odd factor on a density of 2 a half point would be lost otherwise.
+  const int w = (width * scale + density - 1) / density;
+  const int h = (height * scale + density - 1) / density;
+  int now_w = 0, now_h = 0;
+  SDL_GetWindowSize(window, &now_w, &now_h);
+  if (now_w == w && now_h == h) return false;
+  SDL_SetWindowSize(window, w, h);
+  return true;
+}
+
+void fit_to_frame(SDL_Window* window, std::int32_t width, std::int32_t height,
+                  const DisplayOptions& options, bool scaled) {
+  if (!window_manager_running(window)) return;  // no frame, and the window stays at (0, 0)
+  int top = 0, left = 0, bottom = 0, right = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kFrameWait;
+  // The frame's size comes in a property the manager sets after the window is mapped.
+  do {
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) break;
+    if (top + left + bottom + right > 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < deadline);
+  if (scaled && options.scale < 1 &&
+      size_for_room(window, width, height, options, left + right, top + bottom))
+    SDL_PumpEvents();
+  const SDL_Rect usable = usable_area(window);
+  if (usable.w <= 0 || usable.h <= 0) return;
+  int w = 0, h = 0, x = 0, y = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  SDL_GetWindowPosition(window, &x, &y);
+  int want_x = x, want_y = y;
+  if (scaled) {
+    want_x = usable.x + left + std::max(0, (usable.w - left - right - w) / 2);
+    want_y = usable.y + top + std::max(0, (usable.h - top - bottom - h) / 2);
+  }
+  want_x = std::max(want_x, usable.x + left);
+  want_y = std::max(want_y, usable.y + top);
+  if (want_x != x || want_y != y) SDL_SetWindowPosition(window, want_x, want_y);
+}
+
+}  // namespace fp

@@ -1,0 +1,44 @@
+// The window's size and place on its display: the factor that fits, the room a window
+// manager's frame leaves, and the top-left kept where the toolbar can be reached.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/screen.h"
+
+namespace fp {
+
+// Window pixels per unit of SDL's window coordinates: above 1 where the desktop scales
+// windows for a high-density display and SDL hands out the finer drawable (Wayland's buffer
+// scale, a Retina backing store). X11 counts in device pixels: 1 there.
+std::int32_t pixel_density(SDL_Window* window);
+
+// The usable area of the display the window is on, in window coordinates; empty if unknown.
+SDL_Rect usable_area(SDL_Window* window);
+
+// Picks the size of a scaled window (not full screen) for a width x height picture: the given
+// factor, or with auto the largest whose window fits the usable area of the display it opens
+// on (the desktop's panels left out), then centres it there. That area comes in window
+// coordinates; times the pixel density it is in the pixels a factor counts. X11's Xft.dpi
+// resource is deliberately not read: it asks toolkits to draw larger, but X11 coordinates are
+// already device pixels, so the factor that fits them is the largest the screen can show
+// whatever the resource says.
+void size_scaled_window(SDL_Window* window, std::int32_t width, std::int32_t height,
+                        const DisplayOptions& options);
+
+// Sizes the scaled window for its factor: the given one, or with auto the largest whose
+// window and frame (frame_w x frame_h more) fit the usable area. Says whether the size
+// changed.
+bool size_for_room(SDL_Window* window, std::int32_t width, std::int32_t height,
+                   const DisplayOptions& options, int frame_w, int frame_h);
+
+// Once the window is shown a window manager's frame is known: a factor chosen with auto is
+// chosen again for the room the frame leaves, and the frame's top-left is kept on the usable
+// area, where the toolbar can be reached (a window larger than the screen would otherwise be
+// centred off its top-left). A scaled window is centred in the room when it fits.
+void fit_to_frame(SDL_Window* window, std::int32_t width, std::int32_t height,
+                  const DisplayOptions& options, bool scaled);
+
+}  // namespace fp
