@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/backends/sdl/sdl_keymap.h"
+#include "platform/backends/sdl/wayland_connection.h"
 #include "platform/runtime.h"
 
 namespace fp {
@@ -29,7 +30,7 @@ std::size_t EventIntake::deliver(Runtime& rt, SDL_Window* window, const PictureL
                                                SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
   const std::size_t taken = got > 0 ? static_cast<std::size_t>(got) : 0;
   budget_ -= taken;
-  for (std::size_t i = 0; i < taken; ++i) handle_event(rt, pending_[i], layout);
+  for (std::size_t i = 0; i < taken; ++i) handle_event(rt, window, pending_[i], layout);
   const bool grabbed = SDL_GetWindowGrab(window) == SDL_TRUE;
   if (grabbed != grabbed_) {
     grabbed_ = grabbed;
@@ -38,7 +39,8 @@ std::size_t EventIntake::deliver(Runtime& rt, SDL_Window* window, const PictureL
   return taken;
 }
 
-void EventIntake::handle_event(Runtime& rt, const SDL_Event& event, const PictureLayout& layout) {
+void EventIntake::handle_event(Runtime& rt, SDL_Window* window, const SDL_Event& event,
+                               const PictureLayout& layout) {
   // SDL queues a key's text right behind its key press. With Ctrl or Alt held a key that
   // gives its own code may type as well (Alt+Q types "q" on X11): that text is dropped,
   // any other text (an input method's, say) is kept.
@@ -78,8 +80,12 @@ void EventIntake::handle_event(Runtime& rt, const SDL_Event& event, const Pictur
     case SDL_WINDOWEVENT:
       handle_window_event(rt, event.window.event);
       break;
+    case SDL_QUIT:
+      // Only Esc ends this program, but SDL tells a lost Wayland compositor this way too.
+      end_process_if_wayland_lost(window);
+      break;
     default:
-      break;  // SDL_QUIT among them: only Esc ends this program
+      break;
   }
 }
 

@@ -40,7 +40,8 @@ class EventIntake {
   }
 
  private:
-  void handle_event(Runtime& rt, const SDL_Event& event, const PictureLayout& layout);
+  void handle_event(Runtime& rt, SDL_Window* window, const SDL_Event& event,
+                    const PictureLayout& layout);
   void handle_window_event(Runtime& rt, std::uint8_t what);
 
   std::size_t budget_ = kMaxEventsPerStep;  // events this step may still take from SDL

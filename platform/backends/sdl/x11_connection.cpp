@@ -1,5 +1,7 @@
 #include "platform/backends/sdl/x11_connection.h"
 
+#include "platform/backends/sdl/lost_display.h"
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -24,20 +26,13 @@
 namespace fp {
 namespace {
 
-// Runs on whichever thread met the broken connection, with whatever locks it holds: it writes
-// one line without stdio and ends the process without running a destructor or an atexit
-// handler. Nothing is lost by that: the program writes no file.
+// Runs on whichever thread met the broken connection, with whatever locks it holds.
 int display_lost(Display* display) {
   const char* name = display != nullptr ? DisplayString(display) : nullptr;
-  char line[256];
-  const int length =
-      std::snprintf(line, sizeof line, "fontpick: lost the connection to display %s\n",
-                    name != nullptr && *name != '\0' ? name : "(unnamed)");
-  if (length > 0) {
-    const auto size = std::min(static_cast<std::size_t>(length), sizeof line - 1);
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, size);
-  }
-  _exit(kDisplayLostStatus);
+  char what[200];
+  std::snprintf(what, sizeof what, "display %s",
+                name != nullptr && *name != '\0' ? name : "(unnamed)");
+  end_process_display_lost(what);
 }
 
 // The X id of the program's window, for the protocol-error handler (a C callback with no

@@ -12,13 +12,12 @@
 namespace fp {
 
 // From now on the loss of any X connection of this process (its server killed or ended) ends
-// the process at once: one line on stderr naming the display, exit status kDisplayLostStatus.
+// the process at once: one line on stderr naming the display (lost_display.h).
 // Xlib's own handler calls exit(), which on the presentation thread runs the runtime's
 // destructors there, and they join that very thread. A protocol error that concerns the
 // window (another client destroyed it, say) ends it the same way; harmless ones are ignored.
 // Call before SDL opens the display.
 void end_process_when_display_lost();
-inline constexpr int kDisplayLostStatus = 1;
 
 // Whether a window manager runs on the window's X display (one that says so on the root window,
 // as every current one does): only then will a frame appear around the window. False when the
