@@ -95,7 +95,51 @@ def wayland_lost(binary, demo_dir, sig, args):
         shutil.rmtree(runtime_dir, ignore_errors=True)
 
 
-SCENARIOS = {}
+# --- a click right after a burst of motion -------------------------------------------------
+# Motions a second: what an X server took from one unsynced XTEST client.
+BURST_RATE = 90000
+
+
+def burst_then_click(s):
+    """One XTEST client sends pointer motion unsynced for a second (tens of thousands of
+    events), then half a second later moves onto the first button and presses and releases
+    at once: the click opens the dialog."""
+    from Xlib.ext import xtest
+    s.move(300, 300)
+    sender = display.Display(s.env["DISPLAY"])
+    try:
+        origin = s.window.translate_coords(sender.screen().root, 0, 0)
+        x0, y0 = -origin.x, -origin.y
+        sent = 0
+        start = time.monotonic()
+        while True:
+            elapsed = time.monotonic() - start
+            if elapsed >= 1.0:
+                break
+            if sent > BURST_RATE * elapsed:  # paced, never waiting for the server
+                time.sleep(0.001)
+                continue
+            for i in range(500):
+                xtest.fake_input(sender, X.MotionNotify, x=x0 + 200 + (sent + i) % 300,
+                                 y=y0 + 200 + (sent + i) % 211)
+            sent += 500
+            sender.flush()
+        time.sleep(0.5)
+        xtest.fake_input(sender, X.MotionNotify, x=x0 + 10, y=y0 + 10)
+        xtest.fake_input(sender, X.ButtonPress, 1)
+        xtest.fake_input(sender, X.ButtonRelease, 1)
+        sender.flush()
+        sender.sync()
+    finally:
+        sender.close()
+    s.expect_pixels("the dialog opened by the click after %d motions" % sent,
+                    {(19, 59): GREY}, timeout=10)
+    s.key("Escape")
+    s.expect_pixels("the dialog closed", {(19, 59): BLACK}, timeout=10)
+    expect_exit_status_zero(s)
+
+
+SCENARIOS = {"burst_then_click": burst_then_click}
 SETTINGS = {}
 # Scenarios that set up their own servers.
 SERVERLESS = {
