@@ -18,6 +18,7 @@
 #include "platform/backends/sdl/wake_pipe.h"
 #include "platform/backends/sdl/window_opening.h"
 #include "platform/backends/sdl/window_picture.h"
+#include "platform/backends/sdl/window_placement.h"
 #include "platform/backends/sdl/x11_connection.h"
 #include "platform/present/presenter.h"
 #include "platform/runtime.h"
@@ -151,7 +152,11 @@ class SdlBackend final : public Backend, private PresentTarget {
     // SDL's pump runs outside the frame lock: however long it takes, the program goes on
     // drawing and reading its input. On x11 a quiet connection needs no pump.
     touched_ = !x11_.valid() || released > 0 || Clock::now() - last_input_ < kPumpAfterInput;
-    if (touched_) SDL_PumpEvents();
+    if (touched_) {
+      SDL_PumpEvents();
+      // A window manager's late answer to a size request, once the pump has read it.
+      follow_real_size(picture_.window());
+    }
     if (released > 0) last_input_ = Clock::now();
     last_step_ = Clock::now();
     const bool shown = presenter_.step(rt, *this);

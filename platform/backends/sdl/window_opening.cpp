@@ -113,6 +113,7 @@ CreatedWindow create_window(std::int32_t width, std::int32_t height,
   created.window = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
   if (created.window == nullptr) return created;
   set_window_icon(created.window);
+  watch_window_size(created.window);
   if (created.scaled) {
     if (!options.fullscreen) size_scaled_window(created.window, width, height, options);
     SDL_ShowWindow(created.window);

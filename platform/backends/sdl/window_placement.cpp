@@ -60,7 +60,22 @@ bool size_for_room(SDL_Window* window, std::int32_t width, std::int32_t height,
   int now_w = 0, now_h = 0;
   SDL_GetWindowSize(window, &now_w, &now_h);
   if (now_w == w && now_h == h) return false;
+  note_size_request(window);
   SDL_SetWindowSize(window, w, h);
+  follow_real_size(window);
+  return true;
+}
+
+bool follow_real_size(SDL_Window* window) {
+  int real_w = 0, real_h = 0, w = 0, h = 0;
+  if (!size_configured_after_request(window, real_w, real_h) || real_w <= 0 || real_h <= 0)
+    return false;
+  SDL_GetWindowSize(window, &w, &h);
+  if (w == real_w && h == real_h) return false;
+  // Asking for the size the window has changes nothing on the server; SDL takes it as its
+  // own and makes a new window surface of it, with a size-change event.
+  note_size_request(window);
+  SDL_SetWindowSize(window, real_w, real_h);
   return true;
 }
 

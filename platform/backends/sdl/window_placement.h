@@ -34,6 +34,11 @@ void size_scaled_window(SDL_Window* window, std::int32_t width, std::int32_t hei
 bool size_for_room(SDL_Window* window, std::int32_t width, std::int32_t height,
                    const DisplayOptions& options, int frame_w, int frame_h);
 
+// When the window manager answered the last size request with another size than SDL now
+// takes the window to have (x11_connection.h), asks for the size the window has, which SDL
+// then takes as its own. true when it did.
+bool follow_real_size(SDL_Window* window);
+
 // Once the window is shown a window manager's frame is known: a factor chosen with auto is
 // chosen again for the room the frame leaves, and the frame's top-left is kept on the usable
 // area, where the toolbar can be reached (a window larger than the screen would otherwise be

@@ -252,6 +252,100 @@ bool window_manager_running(SDL_Window* window) {
   return found;
 }
 
+namespace {
+
+// Tags the size watch on the display's extension list.
+constexpr int kSizeWatchTag = -0x66707a;
+
+// The window's configures as they are read, and the serial of the last size request.
+struct SizeWatch {
+  Window window = 0;
+  WireToEvent original = nullptr;
+  unsigned long request_serial = 0;
+  bool requested = false;
+  unsigned long serial = 0;  // of the last configure seen
+  bool configured = false;
+  int width = 0;
+  int height = 0;
+
+  static SizeWatch* of(Display* display) {
+    XEDataObject object;
+    object.display = display;
+    XExtData* tag = XFindOnExtensionList(XEHeadOfExtensionList(object), kSizeWatchTag);
+    return tag != nullptr ? reinterpret_cast<SizeWatch*>(tag->private_data) : nullptr;
+  }
+
+  // Xlib calls this for each ConfigureNotify read, with the display locked; the event goes on
+  // to SDL as it is.
+  static Bool take(Display* display, XEvent* event, xEvent* wire) {
+    SizeWatch* watch = of(display);
+    const WireToEvent original = watch != nullptr ? watch->original : _XWireToEvent;
+    const Bool kept = original(display, event, wire);
+    if (watch != nullptr && kept && event->type == ConfigureNotify &&
+        event->xconfigure.window == watch->window) {
+      watch->serial = event->xconfigure.serial;
+      watch->configured = true;
+      watch->width = event->xconfigure.width;
+      watch->height = event->xconfigure.height;
+    }
+    return kept;
+  }
+
+  static int free_watch(XExtData* tag) {
+    delete reinterpret_cast<SizeWatch*>(tag->private_data);
+    tag->private_data = nullptr;
+    return 0;
+  }
+};
+
+Display* x11_display(SDL_Window* window, Window* id = nullptr) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+      info.subsystem != SDL_SYSWM_X11)
+    return nullptr;
+  if (id != nullptr) *id = info.info.x11.window;
+  return info.info.x11.display;
+}
+
+}  // namespace
+
+void watch_window_size(SDL_Window* window) {
+  Window id = 0;
+  Display* display = x11_display(window, &id);
+  if (display == nullptr || SizeWatch::of(display) != nullptr) return;
+  auto tag = static_cast<XExtData*>(std::calloc(1, sizeof(XExtData)));  // freed by Xlib
+  if (tag == nullptr) return;
+  auto* watch = new SizeWatch;
+  watch->window = id;
+  tag->number = kSizeWatchTag;
+  tag->free_private = SizeWatch::free_watch;
+  tag->private_data = reinterpret_cast<XPointer>(watch);
+  XEDataObject object;
+  object.display = display;
+  XAddToExtensionList(XEHeadOfExtensionList(object), tag);
+  watch->original = XESetWireToEvent(display, ConfigureNotify, &SizeWatch::take);
+}
+
+void note_size_request(SDL_Window* window) {
+  Display* display = x11_display(window);
+  SizeWatch* watch = display != nullptr ? SizeWatch::of(display) : nullptr;
+  if (watch == nullptr) return;
+  watch->request_serial = NextRequest(display);
+  watch->requested = true;
+}
+
+bool size_configured_after_request(SDL_Window* window, int& width, int& height) {
+  Display* display = x11_display(window);
+  SizeWatch* watch = display != nullptr ? SizeWatch::of(display) : nullptr;
+  if (watch == nullptr || !watch->requested || !watch->configured ||
+      watch->serial < watch->request_serial)
+    return false;
+  width = watch->width;
+  height = watch->height;
+  return true;
+}
+
 X11Connection::X11Connection() = default;
 
 X11Connection::X11Connection(SDL_Window* window) {

@@ -24,6 +24,16 @@ void end_process_when_display_lost();
 // window is not on SDL's x11 driver.
 bool window_manager_running(SDL_Window* window);
 
+// SDL takes a size it asked for as the window's own, and a window manager that refuses the
+// request (a tiling one: i3) answers with a configure of the size the window keeps, which SDL
+// drops as nothing new. So the window's configures are watched as they are read, from
+// watch_window_size (once the window exists) on; note_size_request marks a request about to
+// be made, and size_configured_after_request tells the size of the last configure the server
+// sent after it. Nothing happens when the window is not on SDL's x11 driver.
+void watch_window_size(SDL_Window* window);
+void note_size_request(SDL_Window* window);
+bool size_configured_after_request(SDL_Window* window, int& width, int& height);
+
 class X11Connection {
  public:
   X11Connection();
