@@ -95,6 +95,75 @@ def wayland_lost(binary, demo_dir, sig, args):
         shutil.rmtree(runtime_dir, ignore_errors=True)
 
 
+# --- a tiling window manager ---------------------------------------------------------------
+class I3Session(Session):
+    """A Session whose X server runs i3 (an empty configuration) before the program starts."""
+
+    def start_server(self):
+        if shutil.which("i3") is None:
+            skip("i3 is not installed (apt-get install i3-wm)")
+        super().start_server()
+        self.config = tempfile.NamedTemporaryFile(prefix="fontpick-i3-", suffix=".config")
+        wm = subprocess.Popen(["i3", "-c", self.config.name], env=self.env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        self.others.append(wm)
+        dpy = display.Display(self.env["DISPLAY"])
+        try:
+            check = dpy.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            wait_for("i3", lambda: dpy.screen().root.get_full_property(
+                check, X.AnyPropertyType) is not None)
+        finally:
+            dpy.close()
+
+    def __exit__(self, *exc):
+        super().__exit__(*exc)
+        self.config.close()
+        return False
+
+
+def centred_in_window(s, main, what):
+    """The window, whatever size the window manager gave it, shows the picture at the largest
+    factor that fits, centred on black; the pointer hits the screen pixel under it."""
+    from xvfb_test import expect_window_is_one_of, scaled_picture
+    geometry = s.window.get_geometry()
+    w, h = geometry.width, geometry.height
+    n = max(f for f in range(1, 9) if 640 * f <= w and 480 * f <= h)
+    left, top = (w - 640 * n) // 2, (h - 480 * n) // 2
+    s.move(left + 10 * n + n - 1, top + 10 * n + n - 1)  # inside screen pixel (10, 10)
+    expect_window_is_one_of(s, "%s: a %dx%d window at factor %d from (%d, %d)" %
+                            (what, w, h, n, left, top),
+                            [scaled_picture(main, n, left, top, w, h)])
+    s.move(left + 72 * n, top + 10 * n)
+    s.expect_pixels("button 2 lit at the picture's column 72",
+                    {(left + n, top + n): BLACK, (left + 75 * n, top + n): CYAN})
+    return w, h, n
+
+
+def i3_auto(s):
+    """Under i3 the window is tiled to a size it did not ask for: --scale auto lays out from
+    the size it has (on 1920 x 1500 factor 2, centred), not from the one it asked for."""
+    from xvfb_test import MAIN_SCRIPT
+    main, = s.headless_frames(MAIN_SCRIPT, ["main.png"])
+    centred_in_window(s, main, "tiled by i3")
+    expect_exit_status_zero(s)
+
+
+# --- a screen too small, without a window manager -----------------------------------------
+def top_left_on_screen(s):
+    """Without a window manager a window larger than the screen lies at the screen's top-left,
+    where the toolbar can be reached; the toolbar answers there."""
+    origin = s.window.translate_coords(s.dpy.screen().root, 0, 0)
+    geometry = s.window.get_geometry()
+    if (-origin.x, -origin.y) != (0, 0):
+        raise Failure("a %dx%d window on %dx%d sits at (%d, %d), expected (0, 0)" % (
+            geometry.width, geometry.height, s.screen_w, s.screen_h, -origin.x, -origin.y))
+    n = geometry.width // 640
+    s.move(10 * n, 10 * n)
+    s.expect_pixels("button 1 lit", {(n, n): CYAN, (75 * n, n): BLACK})
+    expect_exit_status_zero(s)
+
+
 # --- a click right after a burst of motion -------------------------------------------------
 # Motions a second: what an X server took from one unsynced XTEST client.
 BURST_RATE = 90000
@@ -139,8 +208,14 @@ def burst_then_click(s):
     expect_exit_status_zero(s)
 
 
-SCENARIOS = {"burst_then_click": burst_then_click}
-SETTINGS = {}
+SCENARIOS = {"burst_then_click": burst_then_click, "i3_auto": i3_auto, "i3_scale3": i3_auto,
+             "large_plain": top_left_on_screen, "large_scale3": top_left_on_screen}
+SETTINGS = {"i3_auto": {"args": ["--scale", "auto"], "screen": (1920, 1500)},
+            "i3_scale3": {"args": ["--scale", "3"], "screen": (1920, 1500)},
+            "large_plain": {"screen": (600, 400)},
+            "large_scale3": {"args": ["--scale", "3"], "screen": (1920, 1080)}}
+# The scenarios that run under a window manager: their Session.
+SESSIONS = {"i3_auto": I3Session, "i3_scale3": I3Session}
 # Scenarios that set up their own servers.
 SERVERLESS = {
     "wayland_lost_kill": lambda b, d: wayland_lost(b, d, signal.SIGKILL, []),
@@ -150,7 +225,14 @@ SERVERLESS = {
 
 
 def main():
-    return run_scenario("desktop_edges_test.py", SCENARIOS, SERVERLESS, SETTINGS)
+    # A scenario under a window manager runs in that manager's Session.
+    serverless = dict(SERVERLESS)
+    for name, session in SESSIONS.items():
+        def run(binary, demo_dir, name=name, session=session):
+            with session(binary, demo_dir, **SETTINGS.get(name, {})) as s:
+                SCENARIOS[name](s)
+        serverless[name] = run
+    return run_scenario("desktop_edges_test.py", SCENARIOS, serverless, SETTINGS)
 
 
 if __name__ == "__main__":
