@@ -81,19 +81,22 @@ bool follow_real_size(SDL_Window* window) {
 
 void fit_to_frame(SDL_Window* window, std::int32_t width, std::int32_t height,
                   const DisplayOptions& options, bool scaled) {
-  if (!window_manager_running(window)) return;  // no frame, and the window stays at (0, 0)
   int top = 0, left = 0, bottom = 0, right = 0;
-  const auto deadline = std::chrono::steady_clock::now() + kFrameWait;
-  // The frame's size comes in a property the manager sets after the window is mapped.
-  do {
-    SDL_PumpEvents();
-    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) break;
-    if (top + left + bottom + right > 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  } while (std::chrono::steady_clock::now() < deadline);
-  if (scaled && options.scale < 1 &&
-      size_for_room(window, width, height, options, left + right, top + bottom))
-    SDL_PumpEvents();
+  // Without a window manager there is no frame, and SDL places a window larger than the
+  // screen centred, off its top-left, as it does any other: it is moved all the same.
+  if (window_manager_running(window)) {
+    const auto deadline = std::chrono::steady_clock::now() + kFrameWait;
+    // The frame's size comes in a property the manager sets after the window is mapped.
+    do {
+      SDL_PumpEvents();
+      if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) break;
+      if (top + left + bottom + right > 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < deadline);
+    if (scaled && options.scale < 1 &&
+        size_for_room(window, width, height, options, left + right, top + bottom))
+      SDL_PumpEvents();
+  }
   const SDL_Rect usable = usable_area(window);
   if (usable.w <= 0 || usable.h <= 0) return;
   int w = 0, h = 0, x = 0, y = 0;

@@ -40,9 +40,10 @@ bool size_for_room(SDL_Window* window, std::int32_t width, std::int32_t height,
 bool follow_real_size(SDL_Window* window);
 
 // Once the window is shown a window manager's frame is known: a factor chosen with auto is
-// chosen again for the room the frame leaves, and the frame's top-left is kept on the usable
-// area, where the toolbar can be reached (a window larger than the screen would otherwise be
-// centred off its top-left). A scaled window is centred in the room when it fits.
+// chosen again for the room the frame leaves. With or without a frame, the window's (or its
+// frame's) top-left is kept on the usable area, where the toolbar can be reached (a window
+// larger than the screen would otherwise be centred off its top-left). A scaled window is
+// centred in the room when it fits.
 void fit_to_frame(SDL_Window* window, std::int32_t width, std::int32_t height,
                   const DisplayOptions& options, bool scaled);
 
