@@ -164,6 +164,55 @@ def top_left_on_screen(s):
     expect_exit_status_zero(s)
 
 
+# --- the second screen of an X display --------------------------------------------------------
+class TwoScreenSession(Session):
+    """A Session on an Xvfb with two screens, 1280 x 1024 and a larger second one, the
+    program's DISPLAY naming the second: :N.1."""
+
+    def start_server(self):
+        read_end, write_end = os.pipe()
+        try:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                 "-screen", "1", "%dx%dx24" % (self.screen_w, self.screen_h), "-nolisten",
+                 "tcp", "-noreset", "-r"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+        finally:
+            os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 10
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16) if self.xvfb.poll() is None else b""
+            if chunk == b"" or time.monotonic() > deadline:
+                os.close(read_end)
+                end_process(self.xvfb)
+                skip("no two-screen X server could be started")
+            number += chunk
+        os.close(read_end)
+        self.env = dict(os.environ)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env["DISPLAY"] = ":%s.1" % number.decode().strip()
+        self.env["SDL_VIDEODRIVER"] = "x11"
+
+
+def on_second_screen(s, size):
+    """The window opens on the screen DISPLAY names, at the size that screen gives it."""
+    root = s.window.query_tree().root
+    if root != s.dpy.screen(1).root:
+        raise Failure("the window opened on screen %d, not on screen 1" % next(
+            i for i in range(2) if s.dpy.screen(i).root == root))
+    geometry = s.window.get_geometry()
+    if (geometry.width, geometry.height) != size:
+        raise Failure("a %dx%d window on screen 1, expected %dx%d" % (
+            geometry.width, geometry.height) + size)
+    n = max(f for f in range(1, 9) if 640 * f <= geometry.width and 480 * f <= geometry.height)
+    left, top = (geometry.width - 640 * n) // 2, (geometry.height - 480 * n) // 2
+    s.move(left + 10 * n, top + 10 * n)
+    s.expect_pixels("button 1 lit", {(left + n, top + n): CYAN, (left + 75 * n, top + n): BLACK})
+    expect_exit_status_zero(s)
+
+
 # --- a click right after a burst of motion -------------------------------------------------
 # Motions a second: what an X server took from one unsynced XTEST client.
 BURST_RATE = 90000
@@ -209,13 +258,20 @@ def burst_then_click(s):
 
 
 SCENARIOS = {"burst_then_click": burst_then_click, "i3_auto": i3_auto, "i3_scale3": i3_auto,
-             "large_plain": top_left_on_screen, "large_scale3": top_left_on_screen}
+             "large_plain": top_left_on_screen, "large_scale3": top_left_on_screen,
+             "screen1_plain": lambda s: on_second_screen(s, (640, 480)),
+             "screen1_auto": lambda s: on_second_screen(s, (1920, 1440)),
+             "screen1_fullscreen": lambda s: on_second_screen(s, (2560, 1600))}
 SETTINGS = {"i3_auto": {"args": ["--scale", "auto"], "screen": (1920, 1500)},
             "i3_scale3": {"args": ["--scale", "3"], "screen": (1920, 1500)},
             "large_plain": {"screen": (600, 400)},
-            "large_scale3": {"args": ["--scale", "3"], "screen": (1920, 1080)}}
+            "large_scale3": {"args": ["--scale", "3"], "screen": (1920, 1080)},
+            "screen1_plain": {"screen": (2560, 1600)},
+            "screen1_auto": {"args": ["--scale", "auto"], "screen": (2560, 1600)},
+            "screen1_fullscreen": {"args": ["--fullscreen"], "screen": (2560, 1600)}}
 # The scenarios that run under a window manager: their Session.
-SESSIONS = {"i3_auto": I3Session, "i3_scale3": I3Session}
+SESSIONS = {"i3_auto": I3Session, "i3_scale3": I3Session, "screen1_plain": TwoScreenSession,
+            "screen1_auto": TwoScreenSession, "screen1_fullscreen": TwoScreenSession}
 # Scenarios that set up their own servers.
 SERVERLESS = {
     "wayland_lost_kill": lambda b, d: wayland_lost(b, d, signal.SIGKILL, []),

@@ -155,7 +155,7 @@ class SdlBackend final : public Backend, private PresentTarget {
     if (touched_) {
       SDL_PumpEvents();
       // A window manager's late answer to a size request, once the pump has read it.
-      follow_real_size(picture_.window());
+      placement_.follow_real_size();
     }
     if (released > 0) last_input_ = Clock::now();
     last_step_ = Clock::now();
@@ -255,6 +255,7 @@ class SdlBackend final : public Backend, private PresentTarget {
       close_window();
       return false;
     }
+    placement_ = created.placement;
     SDL_StartTextInput();
     return true;
   }
@@ -294,6 +295,7 @@ class SdlBackend final : public Backend, private PresentTarget {
   // Everything below belongs to the presentation thread.
   Presenter presenter_;
   WindowPicture picture_;
+  WindowPlacement placement_;
   EventIntake events_;
   X11Connection x11_;
   // The step's state, beside the cadence (run_steps) and the budget (events_):

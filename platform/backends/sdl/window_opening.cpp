@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "platform/backends/sdl/window_icon.h"
-#include "platform/backends/sdl/window_placement.h"
 #include "platform/backends/sdl/x11_connection.h"
 #include "platform/present/picture_layout.h"
 #include "platform/text/printable.h"
@@ -26,6 +25,28 @@ std::string executable_title() {
   constexpr std::string_view kDeleted = " (deleted)";  // the binary was replaced while running
   if (path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
   return std::filesystem::path(path).stem().string();
+}
+
+// The SDL display to open on. SDL's x11 driver lists every screen of the X display, in their
+// order, and opens on the first unless told: DISPLAY's own screen (":0.1", the second) is
+// chosen where it lists one display a screen, as far as DISPLAY tells. Elsewhere the first.
+int display_to_open_on() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* named = std::getenv("DISPLAY");
+  if (driver == nullptr || std::string_view(driver) != "x11" || named == nullptr) return 0;
+  const std::string_view value(named);
+  const std::size_t colon = value.rfind(':');
+  if (colon == std::string_view::npos) return 0;
+  const std::size_t dot = value.find('.', colon);
+  if (dot == std::string_view::npos) return 0;
+  int screen = 0;
+  const std::string_view digits = value.substr(dot + 1);
+  if (digits.empty() || digits.size() > 3) return 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    screen = screen * 10 + (c - '0');
+  }
+  return screen < SDL_GetNumVideoDisplays() ? screen : 0;
 }
 
 }  // namespace
@@ -102,23 +123,29 @@ CreatedWindow create_window(std::int32_t width, std::int32_t height,
     flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
-  SDL_Rect place{SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height};
+  const int display = display_to_open_on();
+  SDL_Rect place{static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display)),
+                 static_cast<int>(SDL_WINDOWPOS_UNDEFINED_DISPLAY(display)), width, height};
   if (options.fullscreen) {
-    // Also borderless over the whole first display: where no window manager takes the
-    // full-screen request (a bare X server) the window still covers the display.
+    // Also borderless over the whole display: where no window manager takes the full-screen
+    // request (a bare X server) the window still covers the display.
     flags |= SDL_WINDOW_BORDERLESS;
-    if (SDL_GetDisplayBounds(0, &place) != 0)
-      place = {SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height};
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+      place.w = bounds.w;
+      place.h = bounds.h;
+    }
   }
   created.window = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags);
   if (created.window == nullptr) return created;
   set_window_icon(created.window);
   watch_window_size(created.window);
+  created.placement = WindowPlacement(created.window, display, width, height, options);
   if (created.scaled) {
-    if (!options.fullscreen) size_scaled_window(created.window, width, height, options);
+    if (!options.fullscreen) created.placement.size_scaled_window();
     SDL_ShowWindow(created.window);
   }
-  if (!options.fullscreen) fit_to_frame(created.window, width, height, options, created.scaled);
+  if (!options.fullscreen) created.placement.fit_to_frame();
   return created;
 }
 

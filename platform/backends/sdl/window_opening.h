@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/backends/sdl/window_placement.h"
 #include "platform/screen.h"
 
 namespace fp {
@@ -27,6 +28,7 @@ struct CreatedWindow {
   SDL_Window* window = nullptr;  // nullptr: SDL could not make it (SDL_GetError says why)
   bool scaled = false;           // a factor or full screen was asked for
   std::int32_t most_scale = 1;   // the factor asked for, or the largest allowed
+  WindowPlacement placement;
 };
 
 // Creates the window for a width x height picture, sized and placed as the options say and

@@ -24,92 +24,95 @@ std::int32_t pixel_density(SDL_Window* window) {
   return std::clamp((pixels_w + points_w / 2) / points_w, 1, kMaxPictureScale);
 }
 
-SDL_Rect usable_area(SDL_Window* window) {
+WindowPlacement::WindowPlacement(SDL_Window* window, int display, std::int32_t width,
+                                 std::int32_t height, const DisplayOptions& options)
+    : window_(window),
+      display_(display),
+      width_(width),
+      height_(height),
+      options_(options),
+      scaled_(options.scale != 1 || options.fullscreen) {}
+
+SDL_Rect WindowPlacement::usable_area() const {
   SDL_Rect usable{0, 0, 0, 0};
-  const int on = SDL_GetWindowDisplayIndex(window);
-  if (on < 0 || SDL_GetDisplayUsableBounds(on, &usable) != 0) usable = {0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(display_, &usable) != 0) usable = {0, 0, 0, 0};
   return usable;
 }
 
-void size_scaled_window(SDL_Window* window, std::int32_t width, std::int32_t height,
-                        const DisplayOptions& options) {
-  size_for_room(window, width, height, options, 0, 0);
-  const std::int32_t density = pixel_density(window);  // no smaller than the picture at 1x
-  SDL_SetWindowMinimumSize(window, (width + density - 1) / density,
-                           (height + density - 1) / density);
+void WindowPlacement::size_scaled_window() {
+  size_for_room(0, 0);
+  const std::int32_t density = pixel_density(window_);  // no smaller than the picture at 1x
+  SDL_SetWindowMinimumSize(window_, (width_ + density - 1) / density,
+                           (height_ + density - 1) / density);
   // Placed for the 1x size, the larger window would reach past the display's edge.
-  const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
-  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display_),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(display_));
 }
 
-bool size_for_room(SDL_Window* window, std::int32_t width, std::int32_t height,
-                   const DisplayOptions& options, int frame_w, int frame_h) {
-  const std::int32_t density = pixel_density(window);
-  std::int32_t scale = options.scale;
+bool WindowPlacement::size_for_room(int frame_w, int frame_h) {
+  const std::int32_t density = pixel_density(window_);
+  std::int32_t scale = options_.scale;
   if (scale < 1) {
-    const SDL_Rect usable = usable_area(window);
-    scale = std::max(fitting_scale(width, height, (usable.w - frame_w) * density,
+    const SDL_Rect usable = usable_area();
+    scale = std::max(fitting_scale(width_, height_, (usable.w - frame_w) * density,
                                    (usable.h - frame_h) * density),
                      1);
   }
   scale = std::clamp(scale, 1, kMaxPictureScale);
   // Rounded up: with an odd factor on a density of 2 a half point would be lost otherwise.
-  const int w = (width * scale + density - 1) / density;
-  const int h = (height * scale + density - 1) / density;
+  const int w = (width_ * scale + density - 1) / density;
+  const int h = (height_ * scale + density - 1) / density;
   int now_w = 0, now_h = 0;
-  SDL_GetWindowSize(window, &now_w, &now_h);
+  SDL_GetWindowSize(window_, &now_w, &now_h);
   if (now_w == w && now_h == h) return false;
-  note_size_request(window);
-  SDL_SetWindowSize(window, w, h);
-  follow_real_size(window);
+  note_size_request(window_);
+  SDL_SetWindowSize(window_, w, h);
+  follow_real_size();
   return true;
 }
 
-bool follow_real_size(SDL_Window* window) {
+bool WindowPlacement::follow_real_size() {
   int real_w = 0, real_h = 0, w = 0, h = 0;
-  if (!size_configured_after_request(window, real_w, real_h) || real_w <= 0 || real_h <= 0)
+  if (!size_configured_after_request(window_, real_w, real_h) || real_w <= 0 || real_h <= 0)
     return false;
-  SDL_GetWindowSize(window, &w, &h);
+  SDL_GetWindowSize(window_, &w, &h);
   if (w == real_w && h == real_h) return false;
   // Asking for the size the window has changes nothing on the server; SDL takes it as its
   // own and makes a new window surface of it, with a size-change event.
-  note_size_request(window);
-  SDL_SetWindowSize(window, real_w, real_h);
+  note_size_request(window_);
+  SDL_SetWindowSize(window_, real_w, real_h);
   return true;
 }
 
-void fit_to_frame(SDL_Window* window, std::int32_t width, std::int32_t height,
-                  const DisplayOptions& options, bool scaled) {
+void WindowPlacement::fit_to_frame() {
   int top = 0, left = 0, bottom = 0, right = 0;
   // Without a window manager there is no frame, and SDL places a window larger than the
   // screen centred, off its top-left, as it does any other: it is moved all the same.
-  if (window_manager_running(window)) {
+  if (window_manager_running(window_)) {
     const auto deadline = std::chrono::steady_clock::now() + kFrameWait;
     // The frame's size comes in a property the manager sets after the window is mapped.
     do {
       SDL_PumpEvents();
-      if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) break;
+      if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) break;
       if (top + left + bottom + right > 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     } while (std::chrono::steady_clock::now() < deadline);
-    if (scaled && options.scale < 1 &&
-        size_for_room(window, width, height, options, left + right, top + bottom))
+    if (scaled_ && options_.scale < 1 && size_for_room(left + right, top + bottom))
       SDL_PumpEvents();
   }
-  const SDL_Rect usable = usable_area(window);
+  const SDL_Rect usable = usable_area();
   if (usable.w <= 0 || usable.h <= 0) return;
   int w = 0, h = 0, x = 0, y = 0;
-  SDL_GetWindowSize(window, &w, &h);
-  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GetWindowPosition(window_, &x, &y);
   int want_x = x, want_y = y;
-  if (scaled) {
+  if (scaled_) {
     want_x = usable.x + left + std::max(0, (usable.w - left - right - w) / 2);
     want_y = usable.y + top + std::max(0, (usable.h - top - bottom - h) / 2);
   }
   want_x = std::max(want_x, usable.x + left);
   want_y = std::max(want_y, usable.y + top);
-  if (want_x != x || want_y != y) SDL_SetWindowPosition(window, want_x, want_y);
+  if (want_x != x || want_y != y) SDL_SetWindowPosition(window_, want_x, want_y);
 }
 
 }  // namespace fp

@@ -1,5 +1,6 @@
 // The window's size and place on its display: the factor that fits, the room a window
-// manager's frame leaves, and the top-left kept where the toolbar can be reached.
+// manager's frame leaves, the top-left kept where the toolbar can be reached, and the size a
+// window manager really gave.
 #pragma once
 
 #include <SDL.h>
@@ -15,36 +16,48 @@ namespace fp {
 // scale, a Retina backing store). X11 counts in device pixels: 1 there.
 std::int32_t pixel_density(SDL_Window* window);
 
-// The usable area of the display the window is on, in window coordinates; empty if unknown.
-SDL_Rect usable_area(SDL_Window* window);
+class WindowPlacement {
+ public:
+  WindowPlacement() = default;
+  // The window of a width x height picture on SDL's display `display`, with the options.
+  WindowPlacement(SDL_Window* window, int display, std::int32_t width, std::int32_t height,
+                  const DisplayOptions& options);
 
-// Picks the size of a scaled window (not full screen) for a width x height picture: the given
-// factor, or with auto the largest whose window fits the usable area of the display it opens
-// on (the desktop's panels left out), then centres it there. That area comes in window
-// coordinates; times the pixel density it is in the pixels a factor counts. X11's Xft.dpi
-// resource is deliberately not read: it asks toolkits to draw larger, but X11 coordinates are
-// already device pixels, so the factor that fits them is the largest the screen can show
-// whatever the resource says.
-void size_scaled_window(SDL_Window* window, std::int32_t width, std::int32_t height,
-                        const DisplayOptions& options);
+  // The usable area of the window's display, in window coordinates; empty if unknown.
+  SDL_Rect usable_area() const;
 
-// Sizes the scaled window for its factor: the given one, or with auto the largest whose
-// window and frame (frame_w x frame_h more) fit the usable area. Says whether the size
-// changed.
-bool size_for_room(SDL_Window* window, std::int32_t width, std::int32_t height,
-                   const DisplayOptions& options, int frame_w, int frame_h);
+  // Picks the size of a scaled window (not full screen): the given factor, or with auto the
+  // largest whose window fits the usable area of its display (the desktop's panels left out),
+  // then centres it there. That area comes in window coordinates; times the pixel density it
+  // is in the pixels a factor counts. X11's Xft.dpi resource is deliberately not read: it asks
+  // toolkits to draw larger, but X11 coordinates are already device pixels, so the factor
+  // that fits them is the largest the screen can show whatever the resource says.
+  void size_scaled_window();
 
-// When the window manager answered the last size request with another size than SDL now
-// takes the window to have (x11_connection.h), asks for the size the window has, which SDL
-// then takes as its own. true when it did.
-bool follow_real_size(SDL_Window* window);
+  // Once the window is shown a window manager's frame is known: a factor chosen with auto is
+  // chosen again for the room the frame leaves. With or without a frame, the window's (or its
+  // frame's) top-left is kept on the usable area, where the toolbar can be reached (a window
+  // larger than the screen would otherwise be centred off its top-left). A scaled window is
+  // centred in the room when it fits.
+  void fit_to_frame();
 
-// Once the window is shown a window manager's frame is known: a factor chosen with auto is
-// chosen again for the room the frame leaves. With or without a frame, the window's (or its
-// frame's) top-left is kept on the usable area, where the toolbar can be reached (a window
-// larger than the screen would otherwise be centred off its top-left). A scaled window is
-// centred in the room when it fits.
-void fit_to_frame(SDL_Window* window, std::int32_t width, std::int32_t height,
-                  const DisplayOptions& options, bool scaled);
+  // SDL takes a size it asked for as the window's own; when the window manager answered the
+  // last request with another (a tiling one, i3, refuses it: x11_connection.h), asks for the
+  // size the window has, which SDL then takes as its own. true when it did.
+  bool follow_real_size();
+
+ private:
+  // Sizes the scaled window for its factor: the given one, or with auto the largest whose
+  // window and frame (frame_w x frame_h more) fit the usable area. Says whether the size
+  // changed.
+  bool size_for_room(int frame_w, int frame_h);
+
+  SDL_Window* window_ = nullptr;
+  int display_ = 0;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  DisplayOptions options_;
+  bool scaled_ = false;  // a factor or full screen was asked for
+};
 
 }  // namespace fp
