@@ -126,6 +126,8 @@ int main(int argc, char** argv) {
   std::optional<std::string> picked;
   int status = fp::run_program(line.pick ? &picked : nullptr);
   if (record != nullptr) {
+    // The program ended here, not a signal or a crash: the replay can tell.
+    record->write(std::string(fp::kRecordingEndLine) + "\n");
     if (std::string why; !record->finish(why)) {
       fp::ConsoleLine()
           .text("fontpick: the recording ")

@@ -42,9 +42,8 @@ void InputRecorder::begin(double now_seconds) {
   last_mouse_ = kMouseAway;
   last_step_ = 0;
   if (out_ == nullptr) return;
-  out_->write(
-      "# fontpick input, one line per change. Replay it in the same directory with\n"
-      "# FONTPICK_VIDEO=headless FONTPICK_SCRIPT=this-file fontpick\n");
+  out_->write(std::string(kRecordingFirstLine) +
+              "\n# FONTPICK_VIDEO=headless FONTPICK_SCRIPT=this-file fontpick\n");
 }
 
 void InputRecorder::opened() {

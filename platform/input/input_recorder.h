@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/input/record_file.h"
 #include "platform/types.h"
@@ -15,6 +16,13 @@ namespace fp {
 
 // The headless clock presents every 10 virtual ms; a recorded step lands on one of its steps.
 inline constexpr std::int64_t kReplayStepMs = 10;
+
+// A recording's first line, and the line that ends a recording whose program ended: one cut
+// off by a signal (or a crash) has none, which its replay tells. Both are comments to the
+// script's reader.
+inline constexpr std::string_view kRecordingFirstLine =
+    "# fontpick input, one line per change. Replay it in the same directory with";
+inline constexpr std::string_view kRecordingEndLine = "# the end: the program ended here";
 
 class InputRecorder {
  public:

@@ -16,9 +16,10 @@
 #include "platform/backends/headless/headless_script.h"
 #include "platform/clock.h"
 #include "platform/input/input.h"
-#include "platform/text/printable.h"
+#include "platform/input/input_recorder.h"
 #include "platform/runtime.h"
 #include "platform/screen.h"
+#include "platform/text/printable.h"
 
 namespace fp {
 namespace {
@@ -162,6 +163,27 @@ TEST(ParseScript, RefusalsShowOtherBytesEscaped) {
   const ParsedScript parsed = parse_script("at 10 \x1b[2Jclear\n");
   EXPECT_FALSE(parsed.ok);
   EXPECT_EQ(parsed.error, "line 1: \"at 10 \\x1b[2Jclear\": unknown command \"\\x1b[2Jclear\"");
+}
+
+TEST(RecordingKind, TellsARecordingThatEndedFromOneCutOff) {
+  const std::string first = std::string(kRecordingFirstLine) + "\n# FONTPICK_VIDEO=...\n";
+  const std::string end = std::string(kRecordingEndLine) + "\n";
+  const struct {
+    std::string script;
+    Recording kind;
+  } cases[] = {
+      {"at 10 key 1b\n", Recording::none},          // written by hand
+      {"", Recording::none},                        // empty
+      {"at 10 key 1b\n" + first, Recording::none},  // the first line is not
+      {first + "at 10 mouse 1 1 0\nat 20 key 1b\n" + end, Recording::ended},
+      {first + "at 10 mouse 1 1 0\n" + end + "\n", Recording::ended},  // a blank line after
+      {first + "at 10 mouse 1 1 0\nat 20 key 1b\n", Recording::cut_off},
+      {first + "at 10 mouse 1 1 0\n" + std::string(kRecordingEndLine), Recording::ended},
+      {first + "at 10 mouse 1 1 0\n" + end.substr(0, end.size() - 3) + "\n",
+       Recording::cut_off},         // cut off inside the end line
+      {first, Recording::cut_off},  // nothing recorded yet
+  };
+  for (const auto& c : cases) EXPECT_EQ(recording_kind(c.script), c.kind) << printable(c.script);
 }
 
 // Runs of the back-end with a script, in a scratch working directory. The program side of the

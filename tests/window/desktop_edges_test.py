@@ -213,6 +213,51 @@ def on_second_screen(s, size):
     expect_exit_status_zero(s)
 
 
+# --- a recording cut off by a signal --------------------------------------------------------
+RECORDING = "session.script"
+END_LINE = b"# the end: the program ended here\n"
+
+
+def replay(s):
+    env = dict(s.env, FONTPICK_VIDEO="headless", FONTPICK_SCRIPT=RECORDING)
+    return subprocess.run([s.binary], cwd=s.workdir, env=env, stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=60)
+
+
+def recording_ended(s):
+    """A recording whose program ended (Esc) ends with the end line; its replay ends the same
+    way, silently."""
+    s.move(10, 10)
+    s.expect_pixels("button 1 lit", toolbar_state(True, False))
+    expect_exit_status_zero(s)
+    with open(os.path.join(s.workdir, RECORDING), "rb") as f:
+        text = f.read()
+    if not text.endswith(END_LINE):
+        raise Failure("the recording ends %r, not with the end line" % text[-80:])
+    run = replay(s)
+    if run.returncode != 0 or run.stdout or run.stderr:
+        raise Failure("the replay: status %d, stdout %r, stderr %r" %
+                      (run.returncode, run.stdout, run.stderr))
+
+
+def recording_cut_off(s, sig):
+    """A recording cut off by a signal has no end line; its replay says it was cut off."""
+    s.move(10, 10)
+    s.expect_pixels("button 1 lit", toolbar_state(True, False))
+    s.app.send_signal(sig)
+    s.app.wait(timeout=10)
+    with open(os.path.join(s.workdir, RECORDING), "rb") as f:
+        text = f.read()
+    if END_LINE in text or b"mouse 10 10" not in text:
+        raise Failure("the recording cut off by signal %d holds %r" % (sig, text[-200:]))
+    run = replay(s)
+    expected = b"fontpick: the recording %s was cut off before its program ended\n" % (
+        RECORDING.encode())
+    if run.returncode != 124 or run.stdout or run.stderr != expected:
+        raise Failure("the replay: status %d, stdout %r, stderr %r (expected 124 and %r)" %
+                      (run.returncode, run.stdout, run.stderr, expected))
+
+
 # --- a click right after a burst of motion -------------------------------------------------
 # Motions a second: what an X server took from one unsynced XTEST client.
 BURST_RATE = 90000
@@ -261,14 +306,20 @@ SCENARIOS = {"burst_then_click": burst_then_click, "i3_auto": i3_auto, "i3_scale
              "large_plain": top_left_on_screen, "large_scale3": top_left_on_screen,
              "screen1_plain": lambda s: on_second_screen(s, (640, 480)),
              "screen1_auto": lambda s: on_second_screen(s, (1920, 1440)),
-             "screen1_fullscreen": lambda s: on_second_screen(s, (2560, 1600))}
+             "screen1_fullscreen": lambda s: on_second_screen(s, (2560, 1600)),
+             "recording_ended": recording_ended,
+             "recording_cut_off_term": lambda s: recording_cut_off(s, signal.SIGTERM),
+             "recording_cut_off_int": lambda s: recording_cut_off(s, signal.SIGINT)}
 SETTINGS = {"i3_auto": {"args": ["--scale", "auto"], "screen": (1920, 1500)},
             "i3_scale3": {"args": ["--scale", "3"], "screen": (1920, 1500)},
             "large_plain": {"screen": (600, 400)},
             "large_scale3": {"args": ["--scale", "3"], "screen": (1920, 1080)},
             "screen1_plain": {"screen": (2560, 1600)},
             "screen1_auto": {"args": ["--scale", "auto"], "screen": (2560, 1600)},
-            "screen1_fullscreen": {"args": ["--fullscreen"], "screen": (2560, 1600)}}
+            "screen1_fullscreen": {"args": ["--fullscreen"], "screen": (2560, 1600)},
+            "recording_ended": {"args": ["--record", RECORDING]},
+            "recording_cut_off_term": {"args": ["--record", RECORDING]},
+            "recording_cut_off_int": {"args": ["--record", RECORDING]}}
 # The scenarios that run under a window manager: their Session.
 SESSIONS = {"i3_auto": I3Session, "i3_scale3": I3Session, "screen1_plain": TwoScreenSession,
             "screen1_auto": TwoScreenSession, "screen1_fullscreen": TwoScreenSession}

@@ -10,7 +10,8 @@
 // a step that falls due while the program holds the frame lock (lock_screen) is deferred, and
 // the deferred steps run as one at the next sleep_ms / advance_ms that finds the lock free.
 // 60 virtual seconds after the script's last line (after the start when there is no script)
-// the back-end ends the process with exit status 124, so that no headless run can hang; a
+// the back-end ends the process with exit status 124, so that no headless run can hang (a
+// recording without its end line says there that it was cut off: its program never ended); a
 // malformed script ends it at open_screen with a message on stderr and status 2, and a capture
 // that cannot be written ends it at once with a message and status 1.
 #pragma once

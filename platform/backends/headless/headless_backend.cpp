@@ -53,6 +53,8 @@ bool HeadlessBackend::start(Runtime& rt) {
   ParsedScript parsed = parse_script(text);
   if (!parsed.ok) refuse_script(path, " " + parsed.error);
   script_mode_ = true;
+  cut_off_recording_ = recording_kind(text) == Recording::cut_off;
+  script_path_ = path;
   script_ = std::move(parsed.commands);
   if (!script_.empty()) end_at_ms_ = script_.back().at_ms + kRunOnMs;
   return true;
@@ -138,7 +140,15 @@ void HeadlessBackend::run_step() {
 
 void HeadlessBackend::end_if_overdue() {
   if (elapsed_ms() < end_at_ms_) return;
-  if (script_mode_) {
+  if (script_mode_ && cut_off_recording_) {
+    // Its program never ended, so neither does the replay: that is why, not a fault of it.
+    std::fflush(nullptr);
+    ConsoleLine()
+        .text("fontpick: the recording ")
+        .path(script_path_)
+        .text(" was cut off before its program ended")
+        .write();
+  } else if (script_mode_) {
     std::fprintf(stderr, "fontpick: still running %lld virtual ms after the script's end\n",
                  static_cast<long long>(kRunOnMs));
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,8 @@ class HeadlessBackend final : public Backend {
   bool step_deferred_ = false;
 
   bool script_mode_ = false;
+  bool cut_off_recording_ = false;     // a recording without its end line
+  std::filesystem::path script_path_;  // for messages
   std::vector<ScriptCommand> script_;
   std::size_t next_command_ = 0;
   std::int64_t end_at_ms_ = kRunOnMs;  // elapsed time at which the run is ended

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/backends/headless/headless.h"
+#include "platform/input/input_recorder.h"
 #include "platform/input/key_queue.h"
 #include "platform/text/printable.h"
 
@@ -186,6 +187,23 @@ ParsedScript parse_script(std::string_view script) {
     parsed.commands.push_back(std::move(command));
   }
   return parsed;
+}
+
+Recording recording_kind(std::string_view script) {
+  std::string_view rest = script;
+  bool first = true;
+  bool recording = false;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (first && line != kRecordingFirstLine) return Recording::none;
+    first = false;
+    recording = true;
+    if (line == kRecordingEndLine) return Recording::ended;
+  }
+  return recording ? Recording::cut_off : Recording::none;
 }
 
 }  // namespace fp

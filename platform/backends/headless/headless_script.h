@@ -46,4 +46,9 @@ struct ParsedScript {
 // Pure: no files, no output, no exit.
 ParsedScript parse_script(std::string_view script);
 
+// What a script is as a recording (--record): none (its first line is not a recording's),
+// one whose program ended (a line of its own is the end line), or one cut off before.
+enum class Recording { none, ended, cut_off };
+Recording recording_kind(std::string_view script);
+
 }  // namespace fp
