@@ -63,6 +63,11 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const cha
         if (!take_value()) return usage_error("--scale needs a value");
         if (!parse_scale(value, result)) return usage_error(bad_scale("--scale", value));
         scale_given = true;
+      } else if (name == "--keys") {
+        if (!take_value()) return usage_error("--keys needs a value");
+        if (value != "cp437" && value != "cp1251")
+          return usage_error("--keys takes cp437 or cp1251, not '" + std::string(value) + "'");
+        result.cp1251_letters = value == "cp1251";
       } else if (name == "--record") {
         const std::size_t from = has_value ? name.size() + 1 : 0;
         if (!take_value() || value.empty()) return usage_error("--record needs a file name");
@@ -85,7 +90,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args, const cha
 }
 
 std::string_view usage_line() {
-  return "usage: fontpick [--scale N|auto] [--fullscreen] [--record FILE] [--pick] [DIR]";
+  return "usage: fontpick [--scale N|auto] [--fullscreen] [--keys PAGE] [--record FILE] [--pick] "
+         "[DIR]";
 }
 
 namespace {
@@ -142,6 +148,8 @@ Options:
                    the display's own pixels on a high-density desktop
   --fullscreen     fill the display: the picture at the largest whole factor that fits (at
                    most N with --scale N), centred on black borders
+  --keys PAGE      cp1251: the letters code page 437 lacks and code page 1251 has (Cyrillic)
+                   are typed as their code-page-1251 bytes; cp437, the default: they are not
   --record FILE    write the window's input to FILE as a headless script that replays it
                    (FONTPICK_VIDEO=headless FONTPICK_SCRIPT=FILE fontpick, in the same DIR)
   --pick           a picker for scripts: the dialog's first confirm prints the name in
@@ -158,7 +166,8 @@ Environment:
                    (captures are N times the size under --scale N)
 
 Keys: Esc closes the dialog and, on the main screen, ends the program; Enter does nothing;
-the window's close button is ignored. In the text field: characters insert at the cursor,
+the window's close button is ignored. In the text field: characters insert at the cursor
+(those of code page 437: Cyrillic letters are not typed unless --keys cp1251 is given),
 Backspace and Delete erase, Left, Right, Home and End move the cursor; Tab, Up, Down, PgUp,
 PgDn, Insert and keypad 5 do nothing; any other key without a character (F1, Ctrl+Left)
 goes in as two bytes.

@@ -32,6 +32,7 @@ struct CommandLine {
   std::int32_t scale = 1;
   bool scale_auto = false;
   bool fullscreen = false;
+  bool cp1251_letters = false;  // --keys cp1251: Cyrillic letters are typed, in code page 1251
   std::string record_file;  // where to write the window's input as a script; empty: nowhere
   ArgumentPlace record_file_at;
   bool pick = false;  // --pick: the dialog's first confirm prints the name and ends the run

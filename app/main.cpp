@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     }
     record = std::make_unique<fp::RecordFile>(record_path);
   }
-  fp::set_display_options({line.scale_auto ? 0 : line.scale, line.fullscreen});
+  fp::set_display_options({line.scale_auto ? 0 : line.scale, line.fullscreen, line.cp1251_letters});
   fp::record_input(record.get());
   std::optional<std::string> picked;
   int status = fp::run_program(line.pick ? &picked : nullptr);

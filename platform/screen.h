@@ -31,6 +31,9 @@ void describe_screen(std::string_view text);
 struct DisplayOptions {
   std::int32_t scale = 1;   // each screen pixel as a scale x scale block; 0: the largest that fits
   bool fullscreen = false;  // fill the display, the picture centred on black
+  // Typed letters code page 437 lacks and code page 1251 has (Cyrillic) arrive as their
+  // code-page-1251 bytes, instead of not at all (--keys cp1251).
+  bool cp1251_letters = false;
 };
 void set_display_options(const DisplayOptions& options);
 

@@ -1,8 +1,10 @@
 #include "platform/backends/pc_keys.h"
 
 #include <array>
+#include <iterator>
 
 #include "platform/text/code_page_437.h"
+#include "platform/text/cp1251_table.h"
 #include "platform/text/utf8.h"
 
 namespace fp {
@@ -203,14 +205,29 @@ std::optional<std::uint8_t> cp437_byte(char32_t c) {
 }
 
 std::string text_to_cp437(std::string_view utf8) {
+  return typed_keys(utf8, TypedKeys::cp437);
+}
+
+std::optional<std::uint8_t> cp1251_letter_byte(char32_t c) {
+  if (c >= 0x0410 && c <= 0x044F) return static_cast<std::uint8_t>(0xC0 + (c - 0x0410));  // А..я
+  // The other Cyrillic letters among the upper half's signs and punctuation.
+  const bool cyrillic = (c >= 0x0400 && c <= 0x045F) || c == 0x0490 || c == 0x0491;
+  if (!cyrillic) return std::nullopt;
+  for (std::size_t i = 0; i < std::size(kCp1251High); ++i)
+    if (kCp1251High[i] == c) return static_cast<std::uint8_t>(0x80 + i);
+  return std::nullopt;
+}
+
+std::string typed_keys(std::string_view utf8, TypedKeys keys) {
   std::string out;
   std::size_t i = 0;
   while (i < utf8.size()) {
     // A malformed byte is dropped; decoding goes on from the next one.
     const std::optional<char32_t> c = decode_utf8(utf8, i);
     if (!c) continue;
-    if (const std::optional<std::uint8_t> byte = cp437_byte(*c))
-      out.push_back(static_cast<char>(*byte));
+    std::optional<std::uint8_t> byte = cp437_byte(*c);
+    if (!byte && keys == TypedKeys::cp1251_letters) byte = cp1251_letter_byte(*c);
+    if (byte) out.push_back(static_cast<char>(*byte));
   }
   return out;
 }

@@ -132,4 +132,14 @@ std::optional<std::uint8_t> cp437_byte(char32_t c);
 // malformed sequences are dropped.
 std::string text_to_cp437(std::string_view utf8);
 
+// The code-page-1251 byte of a letter code page 437 lacks: the Cyrillic letters of code page
+// 1251 (А..я, Ё, Ђ, Ґ, Ї, ...). Nothing for every other character.
+std::optional<std::uint8_t> cp1251_letter_byte(char32_t c);
+
+// Which typed characters arrive as keys: code page 437's (the default), or with
+// cp1251_letters also the letters code page 437 lacks and code page 1251 has, as their
+// code-page-1251 bytes (--keys cp1251: a Russian keyboard types).
+enum class TypedKeys { cp437, cp1251_letters };
+std::string typed_keys(std::string_view utf8, TypedKeys keys);
+
 }  // namespace fp

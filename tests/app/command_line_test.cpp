@@ -31,6 +31,15 @@ TEST(CommandLine, NoArgumentsRunsAsAlways) {
   EXPECT_TRUE(line.directory.empty());
   EXPECT_TRUE(line.record_file.empty());
   EXPECT_FALSE(line.pick);
+  EXPECT_FALSE(line.cp1251_letters);
+}
+
+TEST(CommandLine, KeysNamesTheCodePageOfTypedLetters) {
+  EXPECT_TRUE(parse({"--keys", "cp1251"}).cp1251_letters);
+  EXPECT_TRUE(parse({"--keys=cp1251", "dir"}).cp1251_letters);
+  EXPECT_FALSE(parse({"--keys", "cp437"}).cp1251_letters);
+  EXPECT_FALSE(parse({"--keys", "cp1251", "--keys", "cp437"}).cp1251_letters);  // the last wins
+  EXPECT_EQ(parse({"--keys", "cp1251", "d"}).directory, "d");
 }
 
 TEST(CommandLine, PickIsAFlagBesideTheOthers) {
@@ -126,6 +135,9 @@ TEST(CommandLine, RefusedForms) {
       {{"--scale="}, nullptr, "not ''"},
       {{}, "10", "FONTPICK_SCALE takes"},
       {{"--record"}, nullptr, "--record needs a file name"},
+      {{"--keys"}, nullptr, "--keys needs a value"},
+      {{"--keys", "koi8-r"}, nullptr, "--keys takes cp437 or cp1251, not 'koi8-r'"},
+      {{"--keys", "CP1251"}, nullptr, "not 'CP1251'"},
       {{"--bogus"}, nullptr, "unknown option '--bogus'"},
       {{"--help=1"}, nullptr, "unknown option"},
       {{"-x"}, nullptr, "unknown option '-x'"},
@@ -154,8 +166,9 @@ TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
 
 TEST(CommandLine, HelpNamesEveryOptionAndVariable) {
   const std::string help = help_text();
-  for (const char* word : {"--scale", "--fullscreen", "--record", "--pick", "--help", "--version",
-                           "FONTPICK_SCALE", "FONTPICK_VIDEO", "FONTPICK_SCRIPT", "Esc"})
+  for (const char* word :
+       {"--scale", "--fullscreen", "--keys", "--record", "--pick", "--help", "--version",
+        "FONTPICK_SCALE", "FONTPICK_VIDEO", "FONTPICK_SCRIPT", "Esc"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

@@ -258,6 +258,49 @@ def recording_cut_off(s, sig):
                       (run.returncode, run.stdout, run.stderr, expected))
 
 
+# --- a Russian keyboard ------------------------------------------------------------------------
+FIELD = (30, 410, 400, 20)  # the dialog's text field
+
+
+def field_of(frame):
+    x, y, w, h = FIELD
+    return [row[3 * x:3 * (x + w)] for row in frame[y:y + h]]
+
+
+def typed_on_layout(s, layout, keys, typed):
+    """With the X keyboard's layout set (setxkbmap), the keys typed into the dialog's text
+    field show what a headless run shows for the bytes typed (hex; both phases of the cursor's
+    blink are candidates)."""
+    if shutil.which("setxkbmap") is None:
+        skip("setxkbmap is not installed (apt-get install x11-xkb-utils)")
+    subprocess.run(["setxkbmap"] + layout, env=s.env, check=True, timeout=10)
+    script = "at 100 mouse 10 10 1\nat 150 mouse 300 300\n"
+    for i, byte in enumerate(typed):
+        script += "at %d key %02x\n" % (200 + 10 * i, byte)
+    script += "at 600 capture b1.png\nat 820 capture b2.png\nat 900 key 1b\nat 1000 key 1b\n"
+    blink = s.headless_frames(script, ["b1.png", "b2.png"])
+    s.click(10, 10)
+    s.expect_pixels("the dialog frame", {(19, 59): GREY})
+    s.move(300, 300)
+    s.key(*keys)
+    candidates = [field_of(b) for b in blink]
+    last = []
+
+    def matches():
+        x, y, w, h = FIELD
+        seen = [bytes(b for p in row for b in p) for row in s.region(x, y, w, h)]
+        last[:] = [seen == c for c in candidates]
+        return any(last)
+    try:
+        wait_for("the text field holding %r" % bytes(typed), matches, timeout=5, interval=0.05)
+    except Failure:
+        raise Failure("keys %s on layout %s: the text field differs from one holding %r" %
+                      (keys, layout, bytes(typed)))
+    s.key("Escape")
+    s.expect_pixels("the dialog closed", {(19, 59): BLACK})
+    expect_exit_status_zero(s)
+
+
 # --- a click right after a burst of motion -------------------------------------------------
 # Motions a second: what an X server took from one unsynced XTEST client.
 BURST_RATE = 90000
@@ -309,7 +352,16 @@ SCENARIOS = {"burst_then_click": burst_then_click, "i3_auto": i3_auto, "i3_scale
              "screen1_fullscreen": lambda s: on_second_screen(s, (2560, 1600)),
              "recording_ended": recording_ended,
              "recording_cut_off_term": lambda s: recording_cut_off(s, signal.SIGTERM),
-             "recording_cut_off_int": lambda s: recording_cut_off(s, signal.SIGINT)}
+             "recording_cut_off_int": lambda s: recording_cut_off(s, signal.SIGINT),
+             # Ф Ы В on a Russian layout; ф between a and b on us,ru.
+             "keys_ru": lambda s: typed_on_layout(
+                 s, ["ru"], ["Cyrillic_EF", "Cyrillic_YERU", "Cyrillic_VE"], [0xD4, 0xDB, 0xC2]),
+             "keys_us_ru": lambda s: typed_on_layout(
+                 s, ["-layout", "us,ru", "-option", "grp:alt_shift_toggle"],
+                 ["a", "Cyrillic_ef", "b"], [0x61, 0xF4, 0x62]),
+             # By default they are not typed.
+             "keys_ru_default": lambda s: typed_on_layout(
+                 s, ["-layout", "us,ru"], ["a", "Cyrillic_ef", "b"], [0x61, 0x62])}
 SETTINGS = {"i3_auto": {"args": ["--scale", "auto"], "screen": (1920, 1500)},
             "i3_scale3": {"args": ["--scale", "3"], "screen": (1920, 1500)},
             "large_plain": {"screen": (600, 400)},
@@ -319,7 +371,9 @@ SETTINGS = {"i3_auto": {"args": ["--scale", "auto"], "screen": (1920, 1500)},
             "screen1_fullscreen": {"args": ["--fullscreen"], "screen": (2560, 1600)},
             "recording_ended": {"args": ["--record", RECORDING]},
             "recording_cut_off_term": {"args": ["--record", RECORDING]},
-            "recording_cut_off_int": {"args": ["--record", RECORDING]}}
+            "recording_cut_off_int": {"args": ["--record", RECORDING]},
+            "keys_ru": {"args": ["--keys", "cp1251"]},
+            "keys_us_ru": {"args": ["--keys", "cp1251"]}}
 # The scenarios that run under a window manager: their Session.
 SESSIONS = {"i3_auto": I3Session, "i3_scale3": I3Session, "screen1_plain": TwoScreenSession,
             "screen1_auto": TwoScreenSession, "screen1_fullscreen": TwoScreenSession}

@@ -126,6 +126,32 @@ TEST(TextToCp437, AsciiStaysAndOthersGoThroughTheCodePage) {
   for (const auto& [utf8, expected] : cases) EXPECT_EQ(text_to_cp437(utf8), expected) << utf8;
 }
 
+// With cp1251 letters, a letter code page 437 lacks and code page 1251 has arrives as its 1251
+// byte; what code page 437 has stays its byte, and nothing else of 1251 comes in.
+TEST(TypedKeys, Cp1251LettersBesideCodePage437) {
+  const struct {
+    const char* utf8;
+    const char* cp437;
+    const char* cp1251_letters;
+  } cases[] = {
+      {"a\u0444b", "ab",
+       "a\xF4"
+       "b"},                                                 // ф between a and b
+      {"\u0424\u042B\u0412", "", "\xD4\xDB\xC2"},            // Ф Ы В
+      {"\u0410\u044F", "", "\xC0\xFF"},                      // А and я, the range's ends
+      {"\u0401\u0451\u0490\u0491", "", "\xA8\xB8\xA5\xB4"},  // Ё ё Ґ ґ
+      {"\u0402\u045F\u0406\u0456", "", "\x80\x9F\xB2\xB3"},  // Ђ џ І і
+      {"\u00E9\u00B0", "\x82\xF8", "\x82\xF8"},              // é ° : code page 437's bytes
+      {"\u20AC\u2116\u00A9\u201E", "", ""},                  // € № © „: 1251's, not letters
+      {"\u0460\u04E8", "", ""},                              // Cyrillic letters 1251 lacks
+      {"\u03B1", "\xE0", "\xE0"},                            // α: code page 437's
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(typed_keys(c.utf8, TypedKeys::cp437), c.cp437) << c.utf8;
+    EXPECT_EQ(typed_keys(c.utf8, TypedKeys::cp1251_letters), c.cp1251_letters) << c.utf8;
+  }
+}
+
 TEST(MouseButtonBits, SdlMasksToReadingBits) {
   EXPECT_EQ(mouse_button_bits(SDL_BUTTON_LMASK), 1);
   EXPECT_EQ(mouse_button_bits(SDL_BUTTON_RMASK), 2);

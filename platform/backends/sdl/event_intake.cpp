@@ -56,7 +56,10 @@ void EventIntake::handle_event(Runtime& rt, SDL_Window* window, const SDL_Event&
     }
     case SDL_TEXTINPUT:
       if (drop_text) break;
-      for (const char byte : text_to_cp437(event.text.text)) rt.input.key_arrived(KeyCode(1, byte));
+      for (const char byte :
+           typed_keys(event.text.text,
+                      rt.display.cp1251_letters ? TypedKeys::cp1251_letters : TypedKeys::cp437))
+        rt.input.key_arrived(KeyCode(1, byte));
       break;
     case SDL_MOUSEMOTION:
       report_position(rt, layout, event.motion.x, event.motion.y);
