@@ -213,6 +213,85 @@ def on_second_screen(s, size):
     expect_exit_status_zero(s)
 
 
+# --- a display that shrinks, without a window manager ------------------------------------------
+class XephyrSession(Session):
+    """A Session whose program runs on a resizeable Xephyr (inside a private Xvfb), whose
+    screen RandR can make smaller: xrandr -s WxH."""
+
+    def start_server(self):
+        if shutil.which("Xephyr") is None or shutil.which("xrandr") is None:
+            skip("Xephyr or xrandr is not installed (apt-get install xserver-xephyr "
+                 "x11-xserver-utils)")
+        wanted = (self.screen_w, self.screen_h)
+        self.screen_w, self.screen_h = wanted[0] + 100, wanted[1] + 100
+        super().start_server()  # the Xvfb Xephyr shows its screen in
+        outer = dict(self.env)
+        read_end, write_end = os.pipe()
+        try:
+            xephyr = subprocess.Popen(
+                ["Xephyr", "-displayfd", str(write_end), "-screen", "%dx%d" % wanted,
+                 "-resizeable", "-nolisten", "tcp", "-noreset", "-r"],
+                env=outer, pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        finally:
+            os.close(write_end)
+        self.others.append(xephyr)
+        number = b""
+        deadline = time.monotonic() + 10
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16) if xephyr.poll() is None else b""
+            if chunk == b"" or time.monotonic() > deadline:
+                os.close(read_end)
+                skip("Xephyr did not start")
+            number += chunk
+        os.close(read_end)
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+        self.screen_w, self.screen_h = wanted
+
+    def shrink(self, w, h):
+        subprocess.run(["xrandr", "-s", "%dx%d" % (w, h)], env=self.env, timeout=10,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        root = self.dpy.screen().root
+        wait_for("the screen at %dx%d" % (w, h),
+                 lambda: (root.get_geometry().width, root.get_geometry().height) == (w, h))
+        self.screen_w, self.screen_h = w, h
+
+
+def refit_when_shrunk(s, fullscreen):
+    """The display shrinks from 2560 x 1600 to 1024 x 768: full screen covers the new screen,
+    the picture at factor 1 centred; a --scale auto window takes the factor that fits (1) and
+    lies on the screen, where the dialog's buttons can be reached."""
+    geometry = s.window.get_geometry()
+    if (geometry.width, geometry.height) != ((2560, 1600) if fullscreen else (1920, 1440)):
+        raise Failure("before: a %dx%d window" % (geometry.width, geometry.height))
+    s.shrink(1024, 768)
+    want = (1024, 768) if fullscreen else (640, 480)
+
+    def refitted():
+        g = s.window.get_geometry()
+        return (g.width, g.height) == want
+    try:
+        wait_for("the window refitted to %dx%d" % want, refitted)
+    except Failure:
+        g = s.window.get_geometry()
+        raise Failure("after the screen shrank to 1024x768 the window is %dx%d, expected %dx%d"
+                      % ((g.width, g.height) + want))
+    origin = s.window.translate_coords(s.dpy.screen().root, 0, 0)
+    x, y = -origin.x, -origin.y
+    if x < 0 or y < 0 or x + want[0] > 1024 or y + want[1] > 768:
+        raise Failure("the refitted window lies at (%d, %d), off the 1024x768 screen" % (x, y))
+    left, top = (want[0] - 640) // 2, (want[1] - 480) // 2
+    s.move(left + 10, top + 10)
+    s.expect_pixels("button 1 lit at factor 1", {(left + 1, top + 1): CYAN,
+                                                 (left + 75, top + 1): BLACK})
+    # The dialog's lower right corner, where its buttons are, is on the screen and answers.
+    s.click(left + 10, top + 10)
+    s.expect_pixels("the dialog", {(left + 19, top + 59): GREY, (left + 620, top + 460): GREY})
+    s.key("Escape")
+    s.expect_pixels("the dialog closed", {(left + 19, top + 59): BLACK})
+    expect_exit_status_zero(s)
+
+
 # --- a recording cut off by a signal --------------------------------------------------------
 RECORDING = "session.script"
 END_LINE = b"# the end: the program ended here\n"
@@ -351,6 +430,8 @@ SCENARIOS = {"burst_then_click": burst_then_click, "i3_auto": i3_auto, "i3_scale
              "screen1_auto": lambda s: on_second_screen(s, (1920, 1440)),
              "screen1_fullscreen": lambda s: on_second_screen(s, (2560, 1600)),
              "recording_ended": recording_ended,
+             "shrink_fullscreen": lambda s: refit_when_shrunk(s, True),
+             "shrink_auto": lambda s: refit_when_shrunk(s, False),
              "recording_cut_off_term": lambda s: recording_cut_off(s, signal.SIGTERM),
              "recording_cut_off_int": lambda s: recording_cut_off(s, signal.SIGINT),
              # Ф Ы В on a Russian layout; ф between a and b on us,ru.
@@ -370,13 +451,16 @@ SETTINGS = {"i3_auto": {"args": ["--scale", "auto"], "screen": (1920, 1500)},
             "screen1_auto": {"args": ["--scale", "auto"], "screen": (2560, 1600)},
             "screen1_fullscreen": {"args": ["--fullscreen"], "screen": (2560, 1600)},
             "recording_ended": {"args": ["--record", RECORDING]},
+            "shrink_fullscreen": {"args": ["--fullscreen"], "screen": (2560, 1600)},
+            "shrink_auto": {"args": ["--scale", "auto"], "screen": (2560, 1600)},
             "recording_cut_off_term": {"args": ["--record", RECORDING]},
             "recording_cut_off_int": {"args": ["--record", RECORDING]},
             "keys_ru": {"args": ["--keys", "cp1251"]},
             "keys_us_ru": {"args": ["--keys", "cp1251"]}}
 # The scenarios that run under a window manager: their Session.
 SESSIONS = {"i3_auto": I3Session, "i3_scale3": I3Session, "screen1_plain": TwoScreenSession,
-            "screen1_auto": TwoScreenSession, "screen1_fullscreen": TwoScreenSession}
+            "screen1_auto": TwoScreenSession, "screen1_fullscreen": TwoScreenSession,
+            "shrink_fullscreen": XephyrSession, "shrink_auto": XephyrSession}
 # Scenarios that set up their own servers.
 SERVERLESS = {
     "wayland_lost_kill": lambda b, d: wayland_lost(b, d, signal.SIGKILL, []),

@@ -154,8 +154,8 @@ class SdlBackend final : public Backend, private PresentTarget {
     touched_ = !x11_.valid() || released > 0 || Clock::now() - last_input_ < kPumpAfterInput;
     if (touched_) {
       SDL_PumpEvents();
-      // A window manager's late answer to a size request, once the pump has read it.
-      placement_.follow_real_size();
+      // A window manager's late answer to a size request, a new screen size.
+      placement_.follow_display();
     }
     if (released > 0) last_input_ = Clock::now();
     last_step_ = Clock::now();

@@ -36,6 +36,11 @@ WindowPlacement::WindowPlacement(SDL_Window* window, int display, std::int32_t w
 SDL_Rect WindowPlacement::usable_area() const {
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(display_, &usable) != 0) usable = {0, 0, 0, 0};
+  if (screen_w_ > 0 && screen_h_ > 0) {
+    const SDL_Rect screen{0, 0, screen_w_, screen_h_};
+    SDL_Rect cut{0, 0, 0, 0};
+    usable = SDL_IntersectRect(&usable, &screen, &cut) == SDL_TRUE ? cut : screen;
+  }
   return usable;
 }
 
@@ -100,6 +105,10 @@ void WindowPlacement::fit_to_frame() {
     if (scaled_ && options_.scale < 1 && size_for_room(left + right, top + bottom))
       SDL_PumpEvents();
   }
+  place_on_usable_area(top, left, bottom, right);
+}
+
+void WindowPlacement::place_on_usable_area(int top, int left, int bottom, int right) {
   const SDL_Rect usable = usable_area();
   if (usable.w <= 0 || usable.h <= 0) return;
   int w = 0, h = 0, x = 0, y = 0;
@@ -113,6 +122,27 @@ void WindowPlacement::fit_to_frame() {
   want_x = std::max(want_x, usable.x + left);
   want_y = std::max(want_y, usable.y + top);
   if (want_x != x || want_y != y) SDL_SetWindowPosition(window_, want_x, want_y);
+}
+
+void WindowPlacement::follow_display() {
+  follow_real_size();
+  int screen_w = 0, screen_h = 0;
+  if (screen_resized(window_, screen_w, screen_h)) refit_to_screen(screen_w, screen_h);
+}
+
+void WindowPlacement::refit_to_screen(int screen_w, int screen_h) {
+  if (window_manager_running(window_)) return;
+  screen_w_ = screen_w;
+  screen_h_ = screen_h;
+  if (options_.fullscreen) {
+    // SDL sizes a full-screen window only when it goes full screen; the configure that
+    // follows tells it the new size, and the picture is laid out for it.
+    const SDL_Rect usable = usable_area();
+    x11_move_resize(window_, usable.x, usable.y, usable.w, usable.h);
+    return;
+  }
+  if (scaled_ && options_.scale < 1) size_for_room(0, 0);
+  place_on_usable_area(0, 0, 0, 0);
 }
 
 }  // namespace fp

@@ -46,7 +46,18 @@ class WindowPlacement {
   // size the window has, which SDL then takes as its own. true when it did.
   bool follow_real_size();
 
+  // After each pump: follows a size the window manager answered with (follow_real_size) and,
+  // without a window manager (one follows on its own), a screen that changed size (RandR): full
+  // screen covers the new screen, an auto factor is chosen again for it, and the window is
+  // placed on it again. SDL 2.26 keeps the old size as the display's.
+  void follow_display();
+
  private:
+  // The new screen size, without a window manager.
+  void refit_to_screen(int screen_w, int screen_h);
+  // Keeps the window's (or its frame's) top-left on the usable area; a scaled window centred.
+  void place_on_usable_area(int top, int left, int bottom, int right);
+
   // Sizes the scaled window for its factor: the given one, or with auto the largest whose
   // window and frame (frame_w x frame_h more) fit the usable area. Says whether the size
   // changed.
@@ -58,6 +69,9 @@ class WindowPlacement {
   std::int32_t height_ = 0;
   DisplayOptions options_;
   bool scaled_ = false;  // a factor or full screen was asked for
+  // The screen's size once it changed, which the usable area is cut to; 0: unchanged.
+  int screen_w_ = 0;
+  int screen_h_ = 0;
 };
 
 }  // namespace fp

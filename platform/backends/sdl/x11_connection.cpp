@@ -267,6 +267,11 @@ struct SizeWatch {
   bool configured = false;
   int width = 0;
   int height = 0;
+  // The screen's root window, whose configures tell a new screen size (RandR).
+  Window root = 0;
+  int root_width = 0;
+  int root_height = 0;
+  bool root_resized = false;  // since the last screen_resized
 
   static SizeWatch* of(Display* display) {
     XEDataObject object;
@@ -281,12 +286,18 @@ struct SizeWatch {
     SizeWatch* watch = of(display);
     const WireToEvent original = watch != nullptr ? watch->original : _XWireToEvent;
     const Bool kept = original(display, event, wire);
-    if (watch != nullptr && kept && event->type == ConfigureNotify &&
-        event->xconfigure.window == watch->window) {
-      watch->serial = event->xconfigure.serial;
+    if (watch == nullptr || !kept || event->type != ConfigureNotify) return kept;
+    const XConfigureEvent& configure = event->xconfigure;
+    if (configure.window == watch->window) {
+      watch->serial = configure.serial;
       watch->configured = true;
-      watch->width = event->xconfigure.width;
-      watch->height = event->xconfigure.height;
+      watch->width = configure.width;
+      watch->height = configure.height;
+    } else if (configure.window == watch->root &&
+               (configure.width != watch->root_width || configure.height != watch->root_height)) {
+      watch->root_width = configure.width;
+      watch->root_height = configure.height;
+      watch->root_resized = true;
     }
     return kept;
   }
@@ -325,6 +336,35 @@ void watch_window_size(SDL_Window* window) {
   object.display = display;
   XAddToExtensionList(XEHeadOfExtensionList(object), tag);
   watch->original = XESetWireToEvent(display, ConfigureNotify, &SizeWatch::take);
+  // The root's configures, besides what SDL asked of the root window already.
+  XWindowAttributes own;
+  XWindowAttributes root;
+  if (XGetWindowAttributes(display, id, &own) != 0 &&
+      XGetWindowAttributes(display, own.root, &root) != 0) {
+    watch->root = root.root;
+    watch->root_width = root.width;
+    watch->root_height = root.height;
+    XSelectInput(display, root.root, root.your_event_mask | StructureNotifyMask);
+  }
+}
+
+bool screen_resized(SDL_Window* window, int& width, int& height) {
+  Display* display = x11_display(window);
+  SizeWatch* watch = display != nullptr ? SizeWatch::of(display) : nullptr;
+  if (watch == nullptr || !watch->root_resized) return false;
+  watch->root_resized = false;
+  width = watch->root_width;
+  height = watch->root_height;
+  return true;
+}
+
+bool x11_move_resize(SDL_Window* window, int x, int y, int width, int height) {
+  Window id = 0;
+  Display* display = x11_display(window, &id);
+  if (display == nullptr || width <= 0 || height <= 0) return false;
+  XMoveResizeWindow(display, id, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFlush(display);
+  return true;
 }
 
 void note_size_request(SDL_Window* window) {

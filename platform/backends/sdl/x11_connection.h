@@ -33,6 +33,11 @@ bool window_manager_running(SDL_Window* window);
 void watch_window_size(SDL_Window* window);
 void note_size_request(SDL_Window* window);
 bool size_configured_after_request(SDL_Window* window, int& width, int& height);
+// The screen's new size once it changed (RandR), once; SDL 2.26 keeps the display's old one.
+bool screen_resized(SDL_Window* window, int& width, int& height);
+// Moves and sizes the window on the server itself, where SDL would not (full screen without a
+// window manager); SDL learns the size from the configure that follows.
+bool x11_move_resize(SDL_Window* window, int x, int y, int width, int height);
 
 class X11Connection {
  public:
