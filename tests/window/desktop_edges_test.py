@@ -424,6 +424,83 @@ def burst_then_click(s):
     expect_exit_status_zero(s)
 
 
+# --- a Wayland output at scale 3 ----------------------------------------------------------
+def wayland_auto_scale3(binary, demo_dir):
+    """weston at output scale 3 (1000 x 800 points, 3000 x 2400 device pixels): --scale auto
+    takes a multiple of the output's scale (3, a 1920 x 1440 picture) rather than the largest
+    factor that fits (4), so that every screen pixel is the same whole number of the points
+    the pointer comes in; the pointer then lights button 2 from screen column 72 on."""
+    from xvfb_test import MAIN_SCRIPT, scaled_picture
+    if shutil.which("weston") is None:
+        skip("weston is not installed (apt-get install weston)")
+    runtime_dir = tempfile.mkdtemp(prefix="fontpick-xdg-")
+    socket = "fontpick-s3-%d" % os.getpid()
+    s = Session(binary, demo_dir, screen=(3100, 2500))
+    try:
+        s.start_server()
+        copy_demo(s, "fontpick-wayland-")
+        unlit, = s.headless_frames("at 100 capture unlit.png\nat 200 key 1b\n", ["unlit.png"])
+        config = os.path.join(runtime_dir, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[core]\nidle-time=0\n[shell]\npanel-position=none\n")
+        weston = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--scale=3", "--width=1000", "--height=800",
+             "--socket=" + socket, "--idle-time=0", "--config=" + config],
+            env=dict(s.env, XDG_RUNTIME_DIR=runtime_dir), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        s.others.append(weston)
+        wait_for("weston's socket", lambda: os.path.exists(os.path.join(runtime_dir, socket)),
+                 timeout=10)
+        s.dpy = display.Display(s.env["DISPLAY"])
+
+        def weston_window():
+            net_name = s.dpy.intern_atom("_NET_WM_NAME")
+            for child in s.dpy.screen().root.query_tree().children:
+                name = child.get_full_property(net_name, X.AnyPropertyType)
+                if name is not None and bytes(name.value).startswith(b"Weston Compositor"):
+                    return child
+            return None
+        s.window = wait_for("weston's window", weston_window)
+        s.xdotool("mousemove", "3050", "2450")
+        env = {k: v for k, v in s.env.items() if k != "DISPLAY"}
+        env.update(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY=socket, XDG_RUNTIME_DIR=runtime_dir)
+        env["LSAN_OPTIONS"] = ":".join(o for o in (env.get("LSAN_OPTIONS"), "detect_leaks=0")
+                                       if o)
+        s.app = subprocess.Popen([s.binary, "--scale", "auto"], cwd=s.workdir, env=env,
+                                 stdin=subprocess.DEVNULL, stdout=s.stdout, stderr=s.stderr)
+
+        def placed(n):
+            """Where the unlit picture's captions lie at factor n, if anywhere."""
+            wanted = scaled_picture(unlit, n)[10 * n]
+            for y, row in enumerate(s.window_rgb()):
+                x = row.find(wanted)
+                while x >= 0 and x % 3:
+                    x = row.find(wanted, x + 1)
+                if x >= 0:
+                    return x // 3, y - 10 * n
+            return None
+        try:
+            x0, y0 = wait_for("the captions at factor 3", lambda: placed(3), timeout=10)
+        except Failure:
+            raise Failure("the picture is not shown at factor 3 on the scale-3 output (at "
+                          "factor 4: %s); console: %r" % (placed(4), s.console_output()[-500:]))
+        s.xdotool("mousemove", "3099", "2499")
+        s.xdotool("mousemove", str(x0 + 300 * 3), str(y0 + 300 * 3), "click", "1")
+        moves = [0]
+
+        def lit_from_column_72():
+            moves[0] += 1
+            s.xdotool("mousemove", str(x0 + 72 * 3 + moves[0] % 2), str(y0 + 10 * 3))
+            time.sleep(0.05)
+            return (s.pixel(x0 + 3, y0 + 3) == BLACK and s.pixel(x0 + 75 * 3, y0 + 3) == CYAN)
+        wait_for("button 2 lit at device column 72 x 3", lit_from_column_72, timeout=15)
+        s.xdotool("key", "Escape")
+        expect_exit(s, 0, "Esc on the main screen")
+    finally:
+        s.__exit__(None, None, None)
+        shutil.rmtree(runtime_dir, ignore_errors=True)
+
+
 SCENARIOS = {"burst_then_click": burst_then_click, "i3_auto": i3_auto, "i3_scale3": i3_auto,
              "large_plain": top_left_on_screen, "large_scale3": top_left_on_screen,
              "screen1_plain": lambda s: on_second_screen(s, (640, 480)),
@@ -466,6 +543,7 @@ SERVERLESS = {
     "wayland_lost_kill": lambda b, d: wayland_lost(b, d, signal.SIGKILL, []),
     "wayland_lost_term": lambda b, d: wayland_lost(b, d, signal.SIGTERM, []),
     "wayland_lost_scaled": lambda b, d: wayland_lost(b, d, signal.SIGTERM, ["--scale", "2"]),
+    "wayland_auto_scale3": wayland_auto_scale3,
 }
 
 

@@ -59,9 +59,13 @@ bool WindowPlacement::size_for_room(int frame_w, int frame_h) {
   std::int32_t scale = options_.scale;
   if (scale < 1) {
     const SDL_Rect usable = usable_area();
-    scale = std::max(fitting_scale(width_, height_, (usable.w - frame_w) * density,
-                                   (usable.h - frame_h) * density),
-                     1);
+    const std::int32_t fit = fitting_scale(width_, height_, (usable.w - frame_w) * density,
+                                           (usable.h - frame_h) * density);
+    scale = std::max(fit, 1);
+    // The pointer comes in whole units of density pixels: at a multiple of the density every
+    // screen pixel spans the same whole number of them (2 on a density of 3 leaves one row
+    // and one column in three out of reach; 4 spans 1 or 2).
+    if (density > 1 && fit >= density) scale = fit - fit % density;
   }
   scale = std::clamp(scale, 1, kMaxPictureScale);
   // Rounded up: with an odd factor on a density of 2 a half point would be lost otherwise.
