@@ -39,6 +39,14 @@ std::size_t EventIntake::deliver(Runtime& rt, SDL_Window* window, const PictureL
   return taken;
 }
 
+void EventIntake::report_pointer_again(Runtime& rt, SDL_Window* window,
+                                       const PictureLayout& layout) {
+  if (window == nullptr || SDL_GetMouseFocus() != window) return;
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  report_position(rt, layout, x, y);
+}
+
 void EventIntake::handle_event(Runtime& rt, SDL_Window* window, const SDL_Event& event,
                                const PictureLayout& layout) {
   // SDL queues a key's text right behind its key press. With Ctrl or Alt held a key that

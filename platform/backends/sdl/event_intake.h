@@ -31,6 +31,10 @@ class EventIntake {
   // allows, reported to rt.input; the pointer mapped through layout. Returns how many.
   std::size_t deliver(Runtime& rt, SDL_Window* window, const PictureLayout& layout);
 
+  // The pointer where SDL last saw it in the window, reported again through a new layout:
+  // after the picture moved, the same place shows another screen pixel. Frame lock held.
+  void report_pointer_again(Runtime& rt, SDL_Window* window, const PictureLayout& layout);
+
   // Whether an expose or a size change came since the last call: the whole window is to be
   // shown again.
   bool take_refresh() {

@@ -284,6 +284,8 @@ class SdlBackend final : public Backend, private PresentTarget {
   // Called with the frame lock held, so that what the program queues while it holds the lock
   // arrives together.
   void deliver_input(Runtime& rt) override {
+    if (picture_.take_layout_moved())
+      events_.report_pointer_again(rt, picture_.window(), picture_.layout());
     if (events_.deliver(rt, picture_.window(), picture_.layout()) > 0) last_input_ = Clock::now();
   }
 

@@ -30,6 +30,7 @@ void WindowPicture::lay_out(const Presenter& presenter, SDL_Surface& surface) {
   const std::int32_t fit =
       fitting_scale(presenter.width(), presenter.height(), surface.w, surface.h);
   const std::int32_t scale = std::clamp(fit, 1, most_scale_);
+  const PictureLayout before = layout_;
   layout_ = centred_layout(presenter.width(), presenter.height(), scale, surface.w, surface.h);
   // The pointer comes in window coordinates; the surface's own width says how many of its
   // pixels one of them spans (should a driver's surface not be the high-density drawable).
@@ -37,6 +38,9 @@ void WindowPicture::lay_out(const Presenter& presenter, SDL_Surface& surface) {
   SDL_GetWindowSize(window_, &points_w, &points_h);
   layout_.density =
       points_w > 0 ? std::clamp((surface.w + points_w / 2) / points_w, 1, kMaxPictureScale) : 1;
+  if (layout_.scale != before.scale || layout_.x != before.x || layout_.y != before.y ||
+      layout_.density != before.density)
+    layout_moved_ = true;
   if (std::int64_t{presenter.width()} * scale < surface.w ||
       std::int64_t{presenter.height()} * scale < surface.h) {
     clear_surface(surface);

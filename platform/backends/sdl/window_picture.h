@@ -38,6 +38,13 @@ class WindowPicture {
   // After an expose or a size change: the next rows shown are the whole frame, whichever
   // surface the window has now.
   void forget_surface() { surface_ = nullptr; }
+  // Whether the picture moved in the window (a new factor or place) since the last call: the
+  // pointer, where it last came, now lies over another screen pixel.
+  bool take_layout_moved() {
+    const bool moved = layout_moved_;
+    layout_moved_ = false;
+    return moved;
+  }
 
  private:
   void lay_out(const Presenter& presenter, SDL_Surface& surface);
@@ -56,6 +63,7 @@ class WindowPicture {
   std::int32_t most_scale_ = 1;
   PictureLayout layout_;       // where the picture lies in the surface
   bool whole_window_ = false;  // the next update sends the borders too
+  bool layout_moved_ = false;
   std::vector<SDL_Rect> rects_;
 };
 

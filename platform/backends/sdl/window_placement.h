@@ -28,10 +28,11 @@ class WindowPlacement {
 
   // Picks the size of a scaled window (not full screen): the given factor, or with auto the
   // largest whose window fits the usable area of its display (the desktop's panels left out),
-  // a multiple of the pixel density where one fits, then centres it there. That area comes in window coordinates; times the pixel density it
-  // is in the pixels a factor counts. X11's Xft.dpi resource is deliberately not read: it asks
-  // toolkits to draw larger, but X11 coordinates are already device pixels, so the factor
-  // that fits them is the largest the screen can show whatever the resource says.
+  // a multiple of the pixel density where one fits, then centres it there. That area comes in
+  // window coordinates; times the pixel density it is in the pixels a factor counts. X11's Xft.dpi
+  // resource is deliberately not read: it asks toolkits to draw larger, but X11 coordinates are
+  // already device pixels, so the factor that fits them is the largest the screen can show whatever
+  // the resource says.
   void size_scaled_window();
 
   // Once the window is shown a window manager's frame is known: a factor chosen with auto is
