@@ -2,17 +2,21 @@
 // binary in the same run: the tab's CPU idle on the main screen and with the dialog open, the
 // time of one program frame in WebAssembly and natively, and the browser's timer clamp.
 //
+// The page's frame is what the user pays for: the CPU of chromium's renderer processes (every
+// thread, from /proc/PID/task/*/schedstat) above that of a floor page whose program only sleeps
+// 1 ms per frame, divided by the page's frames, over the native headless frame of the state.
+//
 // A program frame in the page is one timer callback: Asyncify resumes the program from the
 // timeout that ends sleep_ms, the program runs its frame, and the next sleep_ms unwinds it again.
 // The page's timers are wrapped (before the page loads) to time those callbacks; nothing in the
 // page or the program is changed for this.
 //
 // That frame runs after the browser's 4 ms timer, with its data cooled, while the native
-// headless frames run back to back: the two differ in more than their code. So the same frames
-// are also measured from one source built both ways (bench/web/frame_loop.cpp: the page
-// bench/frame_loop.html against the native fontpick_frame_loop), back to back and paced, each
-// frame followed by 4 ms of sleep (the browser's timer in the page), which compares the code
-// alone, at the program's own pace.
+// headless frames run back to back: the two differ in more than their code. A narrower figure,
+// the compiled code alone, comes from the same frames built both ways (bench/web/frame_loop.cpp:
+// the page bench/frame_loop.html against the native fontpick_frame_loop), back to back and
+// paced, each frame followed by 4 ms of sleep; it leaves out the browser's timer, Asyncify's
+// unwind and rewind, the canvas and most presentation steps, so it marks no goal.
 //
 // The machine may be shared: the floor, the states and the native runs are measured in
 // interleaved rounds, and each figure is the median over the rounds with its range; the load is
@@ -157,6 +161,38 @@ function wrapTimers() {
   };
 }
 
+// CPU time, ns, of every renderer process under chromium (all their threads: the page's main
+// thread, its compositor, its workers), from the scheduler's own count.
+function rendererNs(rootPid) {
+  const parents = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  const under = (pid) => {
+    for (let p = pid; p > 1; p = parents.get(p)) if (p === rootPid) return true;
+    return false;
+  };
+  let total = 0;
+  for (const pid of parents.keys()) {
+    if (!under(pid)) continue;
+    try {
+      if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
+      for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+        total += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+      }
+    } catch {
+      // the process or thread ended meanwhile
+    }
+  }
+  return total;
+}
+
 // utime + stime of chromium and all its processes, in clock ticks.
 function chromiumTicks(rootPid) {
   const children = new Map();
@@ -190,12 +226,14 @@ async function measurePage(page, client, pid) {
     (await client.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
   await page.evaluate(() => { window.__frames = []; });
   const ticksBefore = chromiumTicks(pid);
+  const rendererBefore = rendererNs(pid);
   const taskBefore = await metric('TaskDuration');
   const wallBefore = performance.now();
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
   const wall = (performance.now() - wallBefore) / 1000;
   const task = (await metric('TaskDuration')) - taskBefore;
   const ticks = chromiumTicks(pid) - ticksBefore;
+  const renderer = rendererNs(pid) - rendererBefore;
   const frames = await page.evaluate(() => window.__frames);
   const lengths = [];
   const gaps = [];
@@ -209,6 +247,8 @@ async function measurePage(page, client, pid) {
     meanUs: lengths.reduce((a, b) => a + b, 0) / Math.max(lengths.length, 1),
     gapMs: median(gaps),
     rendererMainThread: (100 * task) / wall,
+    renderer: renderer / 1e7 / wall,  // % of a core
+    rendererUsPerFrame: renderer / 1e3 / Math.max(lengths.length, 1),
     allProcesses: (100 * ticks) / hz / wall,
   };
 }
@@ -292,6 +332,26 @@ async function main() {
     fs.rmSync(work, {recursive: true, force: true});
   }
 
+  // The page's frame as the user's browser runs it: all the renderer's CPU above the floor
+  // page's, per frame of the page (the timer, Asyncify's unwind and rewind, the frame, the
+  // presentation and the canvas), over the native headless frame of the same round.
+  console.log(`== The page's frame: the renderer processes' CPU (all threads) above the floor ` +
+              `page's, per frame, over the native headless frame (${seconds} s each, ${rounds} ` +
+              'interleaved rounds: median (range))');
+  console.log('state | renderer CPU, % of a core | frames/s | above the floor, µs per frame | ' +
+              'native headless frame (µs) | ratio (the goal: ≤ 3)');
+  kStates.forEach((state, i) => {
+    const over = results[i].map((r, k) => (r.renderer - floor[k].renderer) * 1e4 /
+                                          r.framesPerSecond);
+    const ratio = over.map((o, k) => o / native[i][k]);
+    console.log(`${state.name} | ${spread(results[i].map((r) => r.renderer), 2)} | ` +
+                `${spread(results[i].map((r) => r.framesPerSecond), 0)} | ${spread(over, 1)} | ` +
+                `${spread(native[i], 1)} | ${spread(ratio, 2)}`);
+  });
+  console.log(`floor: emscripten_sleep(1) alone | ${spread(floor.map((r) => r.renderer), 2)} | ` +
+              `${spread(floor.map((r) => r.framesPerSecond), 0)} | ` +
+              `(${spread(floor.map((r) => r.rendererUsPerFrame), 1)} µs per frame) | |`);
+
   console.log(`== The page in chromium (headless, ${seconds} s each, ${rounds} interleaved rounds: ` +
               'median (range)) against the native headless program; the floor is a page whose ' +
               'program only sleeps');
@@ -313,8 +373,9 @@ async function main() {
   kStates.forEach((state, i) => row(state.name, results[i], native[i]));
   row('floor: emscripten_sleep(1) alone', floor, null);
 
-  console.log('== The same frames from one source, natively and in the page ' +
-              '(bench/frame_loop.html against fontpick_frame_loop), µs per frame: median ' +
+  console.log('== Narrower, compiled code only (no timer, no Asyncify, no canvas, a step every ' +
+              '10th frame; marks no goal): the same frames from one source, natively and in the ' +
+              'page (bench/frame_loop.html against fontpick_frame_loop), µs per frame: median ' +
               '(range) of the rounds; the ratio is of each build\'s frame minus its empty ' +
               'frame, round by round');
   console.log('way | state | native | wasm | ratio (wasm / native)');
