@@ -184,6 +184,12 @@ async function main() {
     };
 
     await runSteps(mainSteps(), expected, null);
+    for (const state of ['main screen', 'dialog']) {
+      if (state === 'dialog') await perform([['move', ...kOpen], ['down'], ['up']]);
+      const shown = await shownIsCanvas(page, box);
+      check(shown.ok, `${state}: the page shows the canvas's pixels${shown.ok ? '' : ` (${shown.detail})`}`);
+    }
+    await perform([['key', 'Escape']]);
 
     // The browser keeps its own action for every key the program takes nothing from, and for
     // its own shortcuts, whatever the program would take. Keys reach the program only while
@@ -320,6 +326,50 @@ const kDownArrow = [420, 380];
 const thumbTops = new Map();
 for (let first = 0; first <= 82; ++first) {
   thumbTops.set(90 + Math.round((Math.round(260 * first / 100) + 20) * 300 / 299), first);
+}
+
+// What the page shows (the browser's composited picture, as a screenshot takes it) is what
+// the canvas holds, pixel for pixel: the canvas's updates reach the display whichever way the
+// browser takes them there. A canvas that changed meanwhile (the caret) is taken again.
+async function shownIsCanvas(page, box) {
+  let detail = 'the canvas kept changing';
+  for (let attempt = 0; attempt < 10; ++attempt) {
+    await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      window.__held = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    });
+    const shot = await page.screenshot({encoding: 'base64', type: 'png',
+                                        clip: {x: box.left, y: box.top, width: kWidth, height: kHeight}});
+    const result = await page.evaluate(async (png) => {
+      const c = document.getElementById('canvas');
+      const now = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      const held = window.__held;
+      for (let i = 0; i < now.length; ++i) if (now[i] !== held[i]) return {changed: true};
+      const bytes = Uint8Array.from(atob(png), (ch) => ch.charCodeAt(0));
+      const image = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
+      const scratch = new OffscreenCanvas(image.width, image.height);
+      const context = scratch.getContext('2d');
+      context.drawImage(image, 0, 0);
+      if (image.width !== c.width || image.height !== c.height) {
+        return {detail: `a picture of ${image.width} x ${image.height}`};
+      }
+      const seen = context.getImageData(0, 0, image.width, image.height).data;
+      let wrong = 0;
+      let first = '';
+      for (let p = 0; p < now.length; p += 4) {
+        if (seen[p] !== now[p] || seen[p + 1] !== now[p + 1] || seen[p + 2] !== now[p + 2]) {
+          if (wrong++ === 0) {
+            first = `${(p / 4) % c.width},${Math.floor(p / 4 / c.width)}: shown ${
+                [seen[p], seen[p + 1], seen[p + 2]]}, canvas ${[now[p], now[p + 1], now[p + 2]]}`;
+          }
+        }
+      }
+      return wrong === 0 ? {ok: true} : {detail: `${wrong} pixels differ, first at ${first}`};
+    }, shot);
+    if (result.changed) continue;
+    return result.ok ? {ok: true} : {ok: false, detail: result.detail};
+  }
+  return {ok: false, detail};
 }
 
 async function listFirst(page) {
