@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Start-up and peak memory of a headless run against their floors, interleaved rounds.
 
-  startup.py FONTPICK DEMO_DIR SDL_MINIMAL ROUNDS [WINDOW_PEAK_KB]
+  startup.py FONTPICK DEMO_DIR SDL_MINIMAL ROUNDS [WINDOW_PEAK_KB [PEER]]
   startup.py --window-peak FONTPICK DEMO_DIR   (prints the peak, in KB, of a window run)
 
 Each round runs, in random order: fontpick headless with a 12-byte script (Esc at 0 ms) in
 DEMO_DIR, and the minimal SDL program on the offscreen driver; wall time and peak resident
 memory (wait4's ru_maxrss) of each. WINDOW_PEAK_KB, the peak of a window run measured by the
-caller, is the floor of the headless peak. Prints medians and ranges and the two ratios."""
+caller, is the floor of the headless peak. PEER, the ImGui peer (bench/imgui_peer.cpp), joins
+the rounds: its main screen on the offscreen driver with SDL's software renderer, ended after
+its first frame, the peer's start-up and peak beside fontpick's. Prints medians and ranges and
+the ratios."""
 import os
 import random
 import statistics
@@ -52,7 +55,8 @@ def main():
         return
     fontpick, minimal = (os.path.abspath(p) for p in (sys.argv[1], sys.argv[3]))
     demo, rounds = sys.argv[2], sys.argv[4]
-    window_peak = float(sys.argv[5]) if len(sys.argv) > 5 else None
+    window_peak = float(sys.argv[5]) if len(sys.argv) > 5 and sys.argv[5] else None
+    peer = os.path.abspath(sys.argv[6]) if len(sys.argv) > 6 and sys.argv[6] else None
     script = tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False)
     script.write("at 0 key 1b\n")  # 12 bytes
     script.close()
@@ -63,6 +67,10 @@ def main():
         "minimal SDL program, offscreen driver": (
             [minimal], dict(base, SDL_VIDEODRIVER="offscreen")),
     }
+    peer_name = "ImGui peer, first frame, offscreen"
+    if peer and os.access(peer, os.X_OK):
+        probes[peer_name] = ([peer, "wait", "main", "--first-frame"],
+                             dict(base, SDL_VIDEODRIVER="offscreen", SDL_RENDER_DRIVER="software"))
     results = {name: [] for name in probes}
     for _ in range(int(rounds)):
         order = list(probes)
@@ -85,6 +93,15 @@ def main():
     ratio = statistics.median(ratios)
     print(f"{'start-up / minimal SDL program':<40} {ratio:5.2f} x (rounds {min(ratios):.2f}-"
           f"{max(ratios):.2f})  goal <= 1.3: {'met' if ratio <= 1.3 else 'MISSED'}")
+    if peer_name in results:
+        theirs = [v[0] for v in results[peer_name]]
+        ratios = [a / b for a, b in zip(ours, theirs)]
+        print(f"{'start-up / ImGui peer':<40} {statistics.median(ratios):5.2f} x "
+              f"(rounds {min(ratios):.2f}-{max(ratios):.2f})")
+        ours_peak = [v[1] for v in results["fontpick headless, 12-byte script"]]
+        peaks = [a / b[1] for a, b in zip(ours_peak, results[peer_name])]
+        print(f"{'headless peak / ImGui peer peak':<40} {statistics.median(peaks):5.2f} x "
+              f"(rounds {min(peaks):.2f}-{max(peaks):.2f})")
     if window_peak:
         peak = statistics.median(v[1] for v in results["fontpick headless, 12-byte script"])
         ratio = peak / window_peak
