@@ -34,8 +34,8 @@ FileSource::FileSource(RegularFile& file, std::size_t head_bytes, std::size_t wh
     size_ = head_size_;
     return;
   }
-  const std::uint64_t want =
-      std::min<std::uint64_t>(size_, size_ <= whole_limit ? size_ : head_bytes);
+  const std::uint64_t want = std::min<std::uint64_t>(
+      size_, size_ <= whole_limit ? size_ : std::max(head_bytes, kLongFileHead));
   const auto count = static_cast<std::size_t>(want);
   head_ = place_head(count);
   const std::int64_t got = file_.read_at(0, {head_, count});
@@ -45,7 +45,10 @@ FileSource::FileSource(RegularFile& file, std::size_t head_bytes, std::size_t wh
     return;
   }
   head_size_ = static_cast<std::size_t>(got);
-  if (head_size_ < count) size_ = head_size_;  // shrank since fstat
+  if (head_size_ < count) {  // shrank since fstat
+    size_ = head_size_;
+    came_short_ = true;
+  }
 }
 
 std::span<const std::uint8_t> FileSource::read(std::uint64_t offset, std::size_t count) {
@@ -56,10 +59,25 @@ std::span<const std::uint8_t> FileSource::read(std::uint64_t offset, std::size_t
     scratch_ = unset_bytes(count);
     scratch_capacity_ = count;
   }
-  const std::int64_t got = file_.read_at(offset, {scratch_.get(), count});
+  // What the head holds of the bytes asked for is not read again.
+  const std::size_t from_head =
+      offset < head_size_ ? head_size_ - static_cast<std::size_t>(offset) : 0;
+  if (from_head > 0) std::memcpy(scratch_.get(), head_ + offset, from_head);
+  const std::int64_t got =
+      file_.read_at(offset + from_head, {scratch_.get() + from_head, count - from_head});
   // A read error reads as the file ending there: the reader then reports the bytes missing.
-  if (got <= 0) return {};
-  return {scratch_.get(), static_cast<std::size_t>(got)};
+  const std::size_t total = from_head + static_cast<std::size_t>(std::max<std::int64_t>(got, 0));
+  if (total < count) came_short_ = true;
+  const std::span<const std::uint8_t> bytes{scratch_.get(), total};
+  if (kept_ != nullptr && !kept_overflow_) {
+    if (kept_bytes_ + total > keep_limit_) {
+      kept_overflow_ = true;
+    } else {
+      kept_->push_back({offset, std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+      kept_bytes_ += total;
+    }
+  }
+  return bytes;
 }
 
 }  // namespace fp

@@ -15,21 +15,42 @@ std::int64_t realtime_ns() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+namespace {
+
+// The kept load decoded again; false (destination and palette then to be loaded afresh) when
+// the decoder asked for a byte the load had not read.
+bool decode_kept(const LoadCache& cache, Image& destination, Palette* palette,
+                 std::int32_t& result) {
+  const std::vector<std::uint8_t>& head = cache.spans.front().bytes;
+  if (head.empty() || head[0] != kBmpFirstByte) {
+    // A block reads its head alone.
+    result = load_from_bytes(head, destination, palette);
+    return true;
+  }
+  KeptSource source(cache.size, cache.spans);
+  result = read_bmp(source, destination, palette);
+  return !source.missed();
+}
+
+}  // namespace
+
 std::int32_t load_block(LoadCache& cache, const std::string& name, Image& destination,
                         Palette* palette) {
   const bool same_name = !cache.name.empty() && cache.name == name;
   // Taken before the look: a change after it moves the count past this.
   const std::optional<std::uint64_t> version = cache.tree_version();
-  if (same_name && version && cache.seen_at == version)
-    return load_from_bytes(cache.bytes, destination, palette);
+  std::int32_t result = kResultOk;
+  if (same_name && version && cache.seen_at == version &&
+      decode_kept(cache, destination, palette, result))
+    return result;
   FileStamp now;
   if (stamp_of(name, now) != kResultOk) {
     cache.forget();
     return kResultCannotOpen;
   }
-  if (same_name && cache.stamp == now) {
+  if (same_name && cache.stamp == now && decode_kept(cache, destination, palette, result)) {
     cache.seen_at = version;
-    return load_from_bytes(cache.bytes, destination, palette);
+    return result;
   }
 
   cache.forget();
@@ -40,20 +61,26 @@ std::int32_t load_block(LoadCache& cache, const std::string& name, Image& destin
   if (const std::int32_t r = file.open(name); r != kResultOk) return r;
   FileSource source(file, kLongestBlockHeader + destination.size());
   if (source.failed()) return kResultBadFile;
+  std::vector<KeptSpan> reads;
+  source.keep_reads(reads, kKeptReadsLimit);
   const std::span<const std::uint8_t> head = source.head();
+  result = !head.empty() && head[0] == kBmpFirstByte ? read_bmp(source, destination, palette)
+                                                      : load_from_bytes(head, destination, palette);
+  // What the load read decodes from memory exactly as from the file.
   const FileStamp& stamp = file.stamp();
-  const bool whole = stamp.size > 0 && stamp.size <= kWholeFileLimit && head.size() == stamp.size;
-  if (whole && stamp.changed_ns < read_at - kSettledNs && file.on_local_file_system()) {
+  if (stamp.size > 0 && source.size() == stamp.size && source.kept_all() &&
+      stamp.changed_ns < read_at - kSettledNs && file.on_local_file_system()) {
     cache.name = name;
     cache.stamp = stamp;
-    cache.bytes.assign(head.begin(), head.end());
+    cache.size = source.size();
+    cache.spans.clear();
+    cache.spans.push_back({0, std::vector<std::uint8_t>(head.begin(), head.end())});
+    for (KeptSpan& span : reads) cache.spans.push_back(std::move(span));
     // The read's own stamp came from fstat after the count was taken: a change in between
     // moved the count, so the next load looks again.
     cache.seen_at = version;
   }
-  // A file read whole decodes from memory exactly as from the file.
-  if (!head.empty() && head[0] == kBmpFirstByte) return read_bmp(source, destination, palette);
-  return load_from_bytes(head, destination, palette);
+  return result;
 }
 
 }  // namespace fp

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/file_source.h"
 #include "files/load_block.h"
 #include "tests/files/loader_fixture.h"
 
@@ -72,7 +73,8 @@ TEST_P(LongFile, LoadReadsABoundedPart) {
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
 constexpr std::uint64_t kGiB = 1024 * kMiB;
-constexpr std::uint64_t kPreviewBmpBytes = 14 + 40 + 1024 + 512 * 9;  // 5686
+// The preview's bottom-up BMP up to its last landing row fits in a long file's first request.
+static_assert(14 + 40 + 1024 + 512 * 9 <= kLongFileHead);
 
 Bytes preview_bmp(bool top_down) {
   return build_bmp(BmpFields().with_top_down(top_down).with_picture(glyph_rows()));
@@ -99,12 +101,12 @@ Bytes endless_rle() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LongFile,
     ::testing::Values(
-        // Headers and colour table, then the 9 rows: one request each, whatever follows.
-        LongCase{"bmp_64_mib", preview_bmp(false), 64 * kMiB, 0, 2 * kPreviewBmpBytes},
-        LongCase{"bmp_1_gib", preview_bmp(false), kGiB, 0, 2 * kPreviewBmpBytes},
-        LongCase{"top_down_bmp_1_gib", preview_bmp(true), kGiB, 0, 2 * kPreviewBmpBytes},
-        // The block header and the Image: 7 + 4640 bytes at most.
-        LongCase{"block_1_gib", preview_block(), kGiB, 0, 7 + 4640},
+        // Headers, colour table and the 9 rows, all in the first request, whatever follows.
+        LongCase{"bmp_64_mib", preview_bmp(false), 64 * kMiB, 0, kLongFileHead},
+        LongCase{"bmp_1_gib", preview_bmp(false), kGiB, 0, kLongFileHead},
+        LongCase{"top_down_bmp_1_gib", preview_bmp(true), kGiB, 0, kLongFileHead},
+        // The block header and the Image, 7 + 4640 bytes, in the first request of a long file.
+        LongCase{"block_1_gib", preview_block(), kGiB, 0, kLongFileHead},
         // Decoding stops after kMaxRunLengthBytes of data: cut there, result 3.
         LongCase{"endless_rle_64_mib", endless_rle(), 64 * kMiB, 3,
                  7 + 4640 + kMaxRunLengthBytes + 16 * 1024}),

@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 
+#include "files/file_source.h"
 #include "tests/files/loader_fixture.h"
 
 namespace fp::testing {
@@ -46,6 +47,31 @@ Bytes bmp_with_colours(std::uint8_t seed) {
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 512; ++x) picture[y][x] = static_cast<std::uint8_t>(x + y + seed);
   return build_bmp(BmpFields{}.with_palette(colours).with_picture(picture));
+}
+
+// A BMP whose pixel rows start far past its headers (its offset field says where).
+Bytes bmp_after_gap(std::uint8_t seed) {
+  Bytes bmp = bmp_with_colours(seed);
+  constexpr std::size_t kHeaders = 14 + 40 + 1024;
+  constexpr std::size_t kGap = 3 * kLongFileHead;
+  bmp.insert(bmp.begin() + kHeaders, kGap, 0);
+  put_u32(bmp, 10, static_cast<std::uint32_t>(kHeaders + kGap));
+  return bmp;
+}
+
+// Run-length data of a huge height: line ends only, on to the file's end.
+Bytes endless_rle() {
+  return build_bmp(BmpFields()
+                       .with_bits(8)
+                       .with_compression(1)
+                       .with_raw_pixels(Bytes(64, 0))
+                       .with_width(512)
+                       .with_height(0x7FFFFFFF));
+}
+
+Bytes padded(Bytes bytes, std::size_t length) {
+  bytes.resize(length, 0);
+  return bytes;
 }
 
 class LoadCacheTest : public LoaderTest {
@@ -192,7 +218,13 @@ void LoadCacheTest::run_every_change(
          put(block_image(7));
        },
        true},
-      {"longer than is kept", [&] { put(Bytes(kWholeFileLimit + 1, 0xFE)); }, false},
+      // A long file keeps what its load read: the head, and for a BMP the rows beyond it.
+      {"a long block file", [&] { put(padded(block_image(8), kWholeFileLimit + 1)); }, true},
+      {"a long BMP", [&] { put(padded(bmp_with_colours(9), 1 << 20)); }, true},
+      {"a long BMP whose rows lie beyond the head",
+       [&] { put(padded(bmp_after_gap(10), 1 << 20)); }, true},
+      // Run-length data read on and on, further than is kept: loaded plainly each time.
+      {"a long run-length BMP", [&] { put(padded(endless_rle(), 1 << 20)); }, false},
   };
   for (const Step& step : steps) {
     change_file([&] { changing(step.change); });
