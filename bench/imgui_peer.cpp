@@ -75,9 +75,9 @@ void draw(Screen& s) {
   }
   ImGui::SetNextWindowPos(ImVec2(20, 60));
   ImGui::SetNextWindowSize(ImVec2(600, 400));
-  if (ImGui::BeginPopupModal("file", nullptr,
-                             ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                                 ImGuiWindowFlags_NoSavedSettings)) {
+  if (ImGui::BeginPopupModal(
+          "file", nullptr,
+          ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
     if (ImGui::BeginListBox("##names", ImVec2(400, 300))) {
       for (int i = 0; i < static_cast<int>(s.names.size()); ++i) {
         if (ImGui::Selectable(s.names[i].c_str(), s.selected == i)) {
@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
     if (wait && settle == 0) {
       if (screen.dialog) {
         const Uint32 now = SDL_GetTicks();
-        const int timeout = SDL_TICKS_PASSED(now, next_tick) ? 0 : static_cast<int>(next_tick - now);
+        const int timeout =
+            SDL_TICKS_PASSED(now, next_tick) ? 0 : static_cast<int>(next_tick - now);
         have = SDL_WaitEventTimeout(&event, timeout) != 0;
       } else {
         have = SDL_WaitEvent(&event) != 0;

@@ -6,11 +6,13 @@
 #include "files/file_bytes.h"
 #include "files/file_source.h"
 #include "files/load_from_bytes.h"
+#include "platform/frame_hints.h"
 
 namespace fp {
 
 std::int32_t load_block(const std::string& name, std::span<std::uint8_t> destination,
                         Palette* /*palette: only a BMP has one, and plain memory takes none*/) {
+  note_file_look(name);
   RegularFile file;
   if (const std::int32_t r = file.open(name); r != kResultOk) return r;
   // A block read never needs more than its header plus the destination.
@@ -20,6 +22,7 @@ std::int32_t load_block(const std::string& name, std::span<std::uint8_t> destina
 }
 
 std::int32_t load_block(const std::string& name, Image& destination, Palette* palette) {
+  note_file_look(name);
   RegularFile file;
   if (const std::int32_t r = file.open(name); r != kResultOk) return r;
   // The first request holds what a block file needs (a small file comes whole); a BMP then

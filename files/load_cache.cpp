@@ -6,6 +6,7 @@
 #include "files/file_source.h"
 #include "files/load_block.h"
 #include "files/load_from_bytes.h"
+#include "platform/frame_hints.h"
 
 namespace fp {
 
@@ -36,6 +37,7 @@ bool decode_kept(const LoadCache& cache, Image& destination, Palette* palette,
 
 std::int32_t load_block(LoadCache& cache, const std::string& name, Image& destination,
                         Palette* palette) {
+  note_file_look(name);
   const bool same_name = !cache.name.empty() && cache.name == name;
   // Taken before the look: a change after it moves the count past this.
   const std::optional<std::uint64_t> version = cache.tree_version();
@@ -65,7 +67,7 @@ std::int32_t load_block(LoadCache& cache, const std::string& name, Image& destin
   source.keep_reads(reads, kKeptReadsLimit);
   const std::span<const std::uint8_t> head = source.head();
   result = !head.empty() && head[0] == kBmpFirstByte ? read_bmp(source, destination, palette)
-                                                      : load_from_bytes(head, destination, palette);
+                                                     : load_from_bytes(head, destination, palette);
   // What the load read decodes from memory exactly as from the file.
   const FileStamp& stamp = file.stamp();
   if (stamp.size > 0 && source.size() == stamp.size && source.kept_all() &&

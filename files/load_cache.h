@@ -14,8 +14,8 @@
 
 #include "files/file_bytes.h"
 #include "files/kept_spans.h"
-#include "platform/os/file_tree_version.h"
 #include "platform/draw/image.h"
+#include "platform/os/file_tree_version.h"
 #include "platform/types.h"
 
 namespace fp {
@@ -31,10 +31,10 @@ std::int64_t realtime_ns();
 inline constexpr std::size_t kKeptReadsLimit = 64 * 1024;
 
 struct LoadCache {
-  std::string name;              // empty: nothing kept
-  FileStamp stamp;               // what fstat said of the file when its bytes were read
-  std::uint64_t size = 0;        // the file's length as the load took it
-  std::vector<KeptSpan> spans;   // the bytes the load read: first the head, from offset 0
+  std::string name;             // empty: nothing kept
+  FileStamp stamp;              // what fstat said of the file when its bytes were read
+  std::uint64_t size = 0;       // the file's length as the load took it
+  std::vector<KeptSpan> spans;  // the bytes the load read: first the head, from offset 0
   // The file system's count of changes when the stamp was last found unchanged, if it keeps one.
   std::optional<std::uint64_t> seen_at;
   // The wall clock the settling is measured on, and the file system's count (tests move both).

@@ -25,6 +25,9 @@ class Backend {
   // Stops presentation and closes the window; called before the runtime goes away.
   virtual void stop() = 0;
   virtual void sleep_ms(std::int32_t ms) = 0;
+  // After sleep_ms, when the program's frames rest (platform/present/frame_rest.h): sleeps on
+  // while rest_goes_on, on the back-end's clock. A back-end that cannot leaves it out.
+  virtual void rest_frames(Runtime& /*rt*/) {}
   virtual double now_seconds() = 0;
   // A count that moves with every change to the files (platform/os/file_tree_version.h), where the
   // back-end's platform keeps its files itself; nullopt where other processes change them.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/frame_hints.h"
 #include "platform/os/dir_listing.h"
 #include "platform/draw/draw.h"
 #include "platform/draw/image.h"

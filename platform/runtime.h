@@ -15,6 +15,7 @@
 
 #include "platform/input/input_state.h"
 #include "platform/input/key_queue.h"
+#include "platform/present/frame_rest.h"
 #include "platform/present/rest_watch.h"
 #include "platform/screen.h"
 #include "platform/text/text_font.h"
@@ -111,6 +112,8 @@ struct Runtime {
   std::atomic<std::thread::id> bracket_owner{};
   // While the window's presentation thread rests (platform/present/rest_watch.h).
   RestWatch rest;
+  // The program's frames: whether one may sleep on until its input moves.
+  FrameRest frame_rest;
 
   KeyQueue keys;
   InputState input;  // the pointer and what the back-end reported, turned into the reading
@@ -174,6 +177,7 @@ void note_glyphs_drawn(Runtime& rt, std::string_view text);
 
 // Widens the range of rows that may be marked drawn to first..last.
 inline void note_drawn(Runtime& rt, std::int32_t first, std::int32_t last) {
+  rt.frame_rest.note_rows(first, last);
   if (first < rt.drawn_first || rt.drawn_first > rt.drawn_last) rt.drawn_first = first;
   if (last > rt.drawn_last) rt.drawn_last = last;
 }

@@ -1,9 +1,11 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/draw/or_bytes.h"
@@ -59,6 +61,10 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
     rt.background = 0;
     rt.screen_open = true;
     rt.input.set_screen(width, height);
+    // The literal loop, every frame run, for comparisons.
+    const char* literal = std::getenv("FONTPICK_LITERAL_SLEEP");
+    rt.frame_rest.allowed = literal == nullptr || std::string_view(literal) != "1";
+    rt.frame_rest.have_screen = false;
     reset_view();
     reset_window();
     if (!rt.fonts_filled) {

@@ -143,6 +143,8 @@ void blink_cursor(std::int32_t x, std::int32_t y) {
     g_blink_time = now;
     g_blink_on = 1 - g_blink_on;
   }
+  // Until the next toggle the cursor looks the same: the frames until then may rest.
+  note_change_after(g_blink_time, kBlinkPhase);
   if (g_blink_on != 0) draw_line(x, y, 1, 15, colour::light_green, LineType::box, kSolid, true);
 }
 

@@ -157,6 +157,7 @@ void InputState::release(std::int32_t bits) {
 }
 
 void InputState::apply(Event& event, KeyQueue& keys, double now) {
+  ++changes_;
   switch (event.kind) {
     case Event::Kind::move:
       facts_.x = event.x;
@@ -239,6 +240,7 @@ MouseState InputState::real_reading() const {
 }
 
 void InputState::place(const MouseState& m) {
+  ++changes_;
   events_.clear();
   const bool away = m.x < 0 || m.y < 0 || m.buttons < 0;
   facts_.entered = facts_.focused = !away;

@@ -70,6 +70,12 @@ class InputState {
   // back-end's clock in seconds, for kLongestPin (left out, only frames end the wait).
   void deliver(KeyQueue& keys, double now = -1);
   std::size_t waiting() const { return events_.size(); }
+  // How many events have been applied so far: a frame that began at the same count had the
+  // same input.
+  std::uint64_t changes() const { return changes_; }
+  // Nothing waits and no press is held for a frame to come: at the same count of changes the
+  // next frame reads what the last one read.
+  bool settled() const { return events_.empty() && held_ == 0 && !pinned_; }
 
   // The screen's size, for the inside test (open_screen sets it).
   void set_screen(std::int32_t width, std::int32_t height);
@@ -131,6 +137,7 @@ class InputState {
   MouseState reading_with(std::int32_t buttons) const;
 
   std::deque<Event> events_;
+  std::uint64_t changes_ = 0;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
 

@@ -19,6 +19,7 @@ class KeyQueue {
   void push(KeyCode key);
   KeyCode pop();  // the oldest key, or "" when none waits
   void clear();
+  bool empty() const { return head_ == tail_; }
 
   // Keys pushed since the queue was made (dropped ones included), and the n newest keys still
   // waiting, oldest first: together they tell a recorder which keys one delivery added.

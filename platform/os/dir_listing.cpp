@@ -57,6 +57,7 @@ Listing::~Listing() {
 std::string dir_first(const std::string& pattern, std::int32_t mask) {
   Runtime& rt = runtime();
   rt.listing.reset();
+  rt.frame_rest.listed = true;  // what a directory holds is not watched
 
   auto listing = std::make_unique<Listing>();
   const std::size_t slash = pattern.rfind('/');

@@ -30,6 +30,7 @@ Listing::~Listing() {
 std::string dir_first(const std::string& pattern, std::int32_t mask) {
   Runtime& rt = runtime();
   rt.listing.reset();
+  rt.frame_rest.listed = true;  // what a directory holds is not watched
   // The system matches the whole pattern itself, directory and wildcards: "fonts/*".
   const std::u16string name = utf16_name(pattern);
   const std::wstring wide(name.begin(), name.end());

@@ -143,6 +143,7 @@ void deliver_recorded_input(Runtime& rt, PresentTarget& target) {
   target.deliver_input(rt);
   const double now = rt.backend ? rt.backend->now_seconds() : -1;
   rt.input.deliver(rt.keys, now);
+  input_delivered(rt);
   if (rt.recorder && rt.backend) {
     // Keys pushed out of a full queue never reach the program: only those still waiting count.
     const std::vector<KeyCode> keys = rt.keys.newest(rt.keys.pushed() - pushed_before);

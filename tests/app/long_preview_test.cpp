@@ -38,11 +38,11 @@ bool strace_works() {
 // Runs the program headless in dir under strace; the trace in dir/trace.txt. Its exit status.
 int run_traced(const test::TempDir& dir) {
   test::write_text(dir / "script.txt", script());
-  const std::string command =
-      "cd '" + dir.path().string() +
-      "' && FONTPICK_VIDEO=headless FONTPICK_SCRIPT=script.txt strace -f -qq "
-      "-e trace=%file,%desc -o trace.txt '" +
-      FONTPICK_BINARY + "' >stdout.txt 2>stderr.txt";
+  const std::string command = "cd '" + dir.path().string() +
+                              "' && FONTPICK_VIDEO=headless FONTPICK_SCRIPT=script.txt "
+                              "FONTPICK_LITERAL_SLEEP=1 strace -f -qq "
+                              "-e trace=%file,%desc -o trace.txt '" +
+                              FONTPICK_BINARY + "' >stdout.txt 2>stderr.txt";
   const int status = std::system(command.c_str());
   return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -68,7 +68,8 @@ FileCalls calls_on_the_file(const test::fs::path& trace) {
       fd = m[2];
     } else if (std::regex_search(line, look_call)) {
       ++calls.looks;
-    } else if (!fd.empty() && std::regex_search(line, m, std::regex(R"((\w+)\()" + fd + R"([,)])"))) {
+    } else if (!fd.empty() &&
+               std::regex_search(line, m, std::regex(R"((\w+)\()" + fd + R"([,)])"))) {
       const std::string call = m[1];
       if (call == "close") fd.clear();
       if (call.find("read") != std::string::npos) ++calls.reads;

@@ -59,6 +59,8 @@ class PresentationThreadAtRest : public testing::Test {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     reset_runtime("sdl");
     ASSERT_EQ(open_screen(640, 480, 8, 1, true, 0), kResultOk);
+    // The thread's own rest under a program that runs every frame: its frames' rest apart.
+    runtime().frame_rest.allowed = false;
     display_ = XOpenDisplay(display_name_.c_str());
     ASSERT_NE(display_, nullptr);
   }
@@ -168,6 +170,52 @@ TEST_F(PresentationThreadAtRest, ShowsAChangeDrawnWhileTheThreadRests) {
     EXPECT_EQ(window_pixel(50, 10), kGrey) << c.what;
     ASSERT_TRUE(frames_until_rest(std::chrono::seconds(5))) << "no rest after " << c.what;
   }
+}
+
+// The program's frames resting in their sleep: an unchanging frame's sleep_ms goes on until
+// input comes, which ends it at once; meanwhile no frame runs.
+TEST_F(PresentationThreadAtRest, RestingFramesSleepUntilInputEndsTheirRestAtOnce) {
+  const Window window = program_window();
+  ASSERT_NE(window, 0u);
+  constexpr auto kInputAfter = std::chrono::milliseconds(400);
+  // The window's own first events (mapping, focus) have come and gone.
+  for (int i = 0; i < 50; ++i) unchanging_frame();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  runtime().frame_rest.allowed = true;
+  const auto start = Clock::now();
+  Clock::time_point moved{};
+  std::thread input([&] {
+    std::this_thread::sleep_until(start + kInputAfter);
+    Display* other = XOpenDisplay(display_name_.c_str());
+    if (other == nullptr) return;
+    moved = Clock::now();
+    XWarpPointer(other, 0, window, 0, 0, 0, 0, 300, 300);
+    XSync(other, False);
+    XCloseDisplay(other);
+  });
+  const auto input_changes = [] {
+    Runtime& rt = runtime();
+    std::lock_guard lock(rt.frame_mutex);
+    return rt.input.changes();
+  };
+  unchanging_frame();  // takes what came meanwhile
+  const std::uint64_t before = input_changes();
+  int frames = 0;
+  Clock::time_point seen{};
+  while (Clock::now() - start < std::chrono::seconds(3)) {
+    unchanging_frame();
+    ++frames;
+    if (input_changes() != before) {
+      seen = Clock::now();
+      break;
+    }
+  }
+  input.join();
+  ASSERT_NE(seen, Clock::time_point{}) << "the pointer's move never reached the program";
+  EXPECT_GE(seen - start, kInputAfter) << "a frame's sleep ended before the input";
+  // The literal loop runs some 380 frames in that time.
+  EXPECT_LT(frames, 20);
+  EXPECT_LT(seen - moved, std::chrono::milliseconds(30));
 }
 
 }  // namespace

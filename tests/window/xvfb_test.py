@@ -26,6 +26,7 @@ DEFAULT_SCREEN = (1024, 768)
 BLACK = (0, 0, 0)
 CYAN = (0, 170, 170)  # colour 3: a lit toolbar button
 GREY = (170, 170, 170)  # colour 7: the dialog frame
+LIGHT_GREEN = (85, 255, 85)  # colour 10: the text cursor
 WHITE = (255, 255, 255)  # colour 15: text
 
 
@@ -465,6 +466,51 @@ def scenario_rested(s):
     expect_exit_status_zero(s)
 
 
+def scenario_file_changed_at_rest(s):
+    """A dialog resting on an unchanging preview shows its file's change as soon as the file is
+    written, and its cursor still blinks every 0.2 s."""
+    fonts = os.path.join(s.workdir, "fonts")
+    shutil.copy(os.path.join(fonts, "glyphs8.bmp"), os.path.join(s.workdir, "p.bmp"))
+    s.click(10, 10)
+    s.expect_pixels("the dialog frame", {(19, 59): GREY, (620, 460): GREY})
+    s.move(300, 440)  # off every widget
+    s.key("p", "period", "b", "m", "p")
+
+    def strips():
+        return s.region(442, 92, 128, 24)
+
+    wait_for("the preview", lambda: any(p != BLACK for row in strips() for p in row))
+    time.sleep(1.5)  # long enough for the program and the window's thread to rest
+    # The cursor (after 5 characters: columns 43-44 of the field) is shown and hidden in turn.
+    cursor = (30 + round(42 * 400 / 399), 420)
+    seen = set()
+    deadline = time.monotonic() + 0.6
+    while time.monotonic() < deadline:
+        seen.add(s.pixel(*cursor) == LIGHT_GREEN)
+        time.sleep(0.01)
+    if seen != {True, False}:
+        raise Failure("the cursor did not blink while the dialog rested")
+    # Each change at a time of its own against the blink's: one that waited for the next blink
+    # would show 100 ms late on average.
+    delays = []
+    for picture in ("glyphs1.bmp", "glyphs8.bmp", "glyphs4.bmp", "glyphs8.bmp", "glyphs1.bmp"):
+        time.sleep(0.25 + 0.03 * len(delays))
+        replacement = os.path.join(s.workdir, "p.new")
+        shutil.copy(os.path.join(fonts, picture), replacement)
+        before = strips()
+        os.replace(replacement, os.path.join(s.workdir, "p.bmp"))
+        written = time.monotonic()
+        wait_for("the rewritten file's picture", lambda: strips() != before, timeout=1.0)
+        delays.append(time.monotonic() - written)
+    delays.sort()
+    if delays[len(delays) // 2] > 0.05:
+        raise Failure("changes showed %s ms after the writes" %
+                      ", ".join("%.0f" % (1000 * d) for d in delays))
+    s.key("Escape")
+    s.expect_pixels("the dialog closed", {(19, 59): BLACK})
+    expect_exit_status_zero(s)
+
+
 # The list box's scroll bar: its down arrow, and the column of its thumb's fill left of the
 # thumb's frame. With 100 names the thumb's top is round(260 * first / 100) logical rows below
 # the up arrow's band, through the panel's scale 300 / 299 from row 90.
@@ -714,6 +760,7 @@ SCENARIOS = {
     "focus": scenario_focus,
     "dialog": scenario_dialog,
     "rested": scenario_rested,
+    "file_changed_at_rest": scenario_file_changed_at_rest,
     "scroll_taps": scenario_scroll_taps,
     "scale2": scenario_scale2,
     "scale3": scenario_scale3,

@@ -1,6 +1,8 @@
 // The headless back-end: no window, a virtual clock, and a C++ API for tests. sleep_ms(n)
 // advances virtual time by n ms; every 10 virtual ms a presentation step runs exactly as the
-// window's would (changed rows into the presented image, then pending input is applied).
+// window's would (changed rows into the presented image, then pending input is applied). In
+// script mode a frame's sleep may rest on (platform/present/frame_rest.h), the clock advancing
+// a millisecond at a time as the literal loop's frames would, none of them run.
 // Under FONTPICK_SCRIPT=path it replays a script of timed input and captures (script mode;
 // the commands are listed in headless_script.h beside this file).
 //

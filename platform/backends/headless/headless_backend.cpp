@@ -81,6 +81,20 @@ void HeadlessBackend::advance(std::int64_t ms) {
   end_if_overdue();
 }
 
+void HeadlessBackend::rest_frames(Runtime& rt) {
+  // The C++ API's callers count on each sleep_ms(n) advancing the clock by n ms.
+  if (!script_mode_) return;
+  FrameRest& fr = rt.frame_rest;
+  for (;;) {
+    {
+      std::lock_guard lock(rt.frame_mutex);
+      if (!rest_goes_on(rt, now_seconds())) break;
+    }
+    if (fr.files.changed()) break;
+    advance(1);
+  }
+}
+
 void HeadlessBackend::present_now() {
   if (rt_ != nullptr) present_or_defer();
 }

@@ -29,6 +29,9 @@ class HeadlessBackend final : public Backend {
   bool start(Runtime& rt) override;
   void stop() override;
   void sleep_ms(std::int32_t ms) override { advance(ms); }
+  // The literal loop's frames come a virtual millisecond apart: the rest advances the clock
+  // the same way, without them, and ends where the first frame that differs would run.
+  void rest_frames(Runtime& rt) override;
   double now_seconds() override { return static_cast<double>(now_ms_) / 1000.0; }
 
   // Advances virtual time, running every step that falls due (see present_or_defer).

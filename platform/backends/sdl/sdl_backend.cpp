@@ -46,10 +46,14 @@ constexpr std::chrono::milliseconds kShortestStepGap{4};
 // (platform/present/rest_watch.h) until input comes or the program draws a change. Every
 // kRestLook it looks itself, under the lock and without a step, in case the program drew and
 // then held on without letting go of the lock again; after kLongestRest it steps once, and a
-// quiet step rests again at once.
+// quiet step rests again at once. While the program's frames rest (platform/present/frame_rest.h)
+// nothing draws: the thread neither looks nor steps until input comes or their rest ends, which
+// wakes it.
 constexpr int kQuietStepsBeforeRest = 2;
 constexpr std::chrono::milliseconds kRestLook{100};
 constexpr std::chrono::milliseconds kLongestRest{1000};
+// A far deadline rather than none, while the program's frames rest.
+constexpr std::chrono::hours kFramesRestLook{24};
 
 class SdlBackend final : public Backend, private PresentTarget {
  public:
@@ -78,6 +82,10 @@ class SdlBackend final : public Backend, private PresentTarget {
   void sleep_ms(std::int32_t ms) override {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
+
+  // The clock is the steady one: the program's thread rests on the runtime's own signal,
+  // which each delivery of input (from this back-end's thread) gives.
+  void rest_frames(Runtime& rt) override { rest_in_real_time(rt); }
 
   double now_seconds() override {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -179,14 +187,20 @@ class SdlBackend final : public Backend, private PresentTarget {
     const auto longest = Clock::now() + kLongestRest;
     X11Connection::Woken woken = X11Connection::Woken::deadline;
     for (;;) {
-      const auto until = std::min(longest, Clock::now() + kRestLook);
+      bool frames_rest = false;
+      {
+        std::lock_guard lock(rt.frame_mutex);
+        frames_rest = rt.frame_rest.resting;
+      }
+      const auto until = frames_rest ? Clock::now() + kFramesRestLook
+                                     : std::min(longest, Clock::now() + kRestLook);
       woken = x11_.wait(until, wake_.read_fd());
       if (woken != X11Connection::Woken::deadline || stopping_.load()) break;
       if (!presenter_.keep_resting(rt)) {
         woken = X11Connection::Woken::wake;  // a change the look found
         break;
       }
-      if (until == longest) break;
+      if (!frames_rest && until == longest) break;
     }
     presenter_.end_rest(rt);
     wake_.drain();
