@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "bench_parts.h"
 #include "platform/platform.h"
@@ -86,7 +88,9 @@ void dialog_floor(benchmark::State& state, const char* file) {
 }
 
 // The dialog previewing the BMP sample padded with a hole to size bytes (a sparse file in a
-// scratch directory): what a frame costs should not grow with the file.
+// scratch directory): what a frame costs should not grow with the file. The file is left a
+// moment before the frames begin, as a file the user previews has been: the load keeps a file
+// only once it has been still for a second (files/load_cache.h).
 void dialog_long_bmp(benchmark::State& state, std::uint64_t size) {
   open_program_screen();
   char scratch[] = "/tmp/fpbenchXXXXXX";
@@ -104,6 +108,7 @@ void dialog_long_bmp(benchmark::State& state, std::uint64_t size) {
                        ftruncate(out, static_cast<off_t>(size)) == 0;
   if (out >= 0) close(out);
   if (written) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     const MainScreen screen = start_main_screen();
     main_loop_frame(screen);
     Dialog d = open_dialog();
