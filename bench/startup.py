@@ -21,22 +21,33 @@ import time
 
 
 def run(argv, env, cwd):
+    """Wall time in ms of one run, and its peak resident memory in KB from a second run under
+    GNU time: a child forked from this process carries Python's own peak (some 14 MB) through
+    its exec, which wait4 would report as the program's, a floor above the programs measured."""
     start = time.perf_counter()
     proc = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
+    _, status, _ = os.wait4(proc.pid, 0)
     elapsed = time.perf_counter() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    if proc.returncode != 0:
-        sys.exit(f"{argv[0]} ended with status {proc.returncode}")
-    return elapsed * 1000, usage.ru_maxrss
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{argv[0]} ended with status {os.waitstatus_to_exitcode(status)}")
+    return elapsed * 1000, peak_kb(argv, env, cwd)
+
+
+def peak_kb(argv, env, cwd):
+    with tempfile.NamedTemporaryFile("r", suffix=".peak") as out:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out.name] + argv, env=env, cwd=cwd,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        return float(out.read().split()[-1])
 
 
 def measure_window_peak(fontpick, demo):
-    """fontpick in a window on $DISPLAY for a second, then Esc: its peak resident memory."""
-    proc = subprocess.Popen([os.path.abspath(fontpick)], cwd=demo)
-    found = subprocess.run(["timeout", "10", "xdotool", "search", "--sync", "--pid", str(proc.pid),
-                            "--name", "^fontpick$"],
+    """fontpick in a window on $DISPLAY for a second, then Esc: its peak resident memory (under
+    GNU time, as run() measures it)."""
+    peak = tempfile.NamedTemporaryFile("r", suffix=".peak")
+    proc = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", peak.name,
+                             os.path.abspath(fontpick)], cwd=demo)
+    found = subprocess.run(["timeout", "10", "xdotool", "search", "--sync", "--name", "^fontpick$"],
                            capture_output=True, text=True).stdout.split()
     time.sleep(1)
     if found:
@@ -45,8 +56,8 @@ def measure_window_peak(fontpick, demo):
                         "Escape"], check=False)
     else:
         proc.terminate()
-    _, _, usage = os.wait4(proc.pid, 0)
-    print(usage.ru_maxrss)
+    proc.wait()
+    print(peak.read().split()[-1])
 
 
 def main():
