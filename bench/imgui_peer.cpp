@@ -125,6 +125,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The keyboard stays with fontpick's window, which the bench drives beside this one.
+  SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return 1;
   SDL_Window* window = SDL_CreateWindow("imgui-peer", x, y, kWidth, kHeight, 0);
   if (window == nullptr) return 1;
