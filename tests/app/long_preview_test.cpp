@@ -38,11 +38,14 @@ bool strace_works() {
 // Runs the program headless in dir under strace; the trace in dir/trace.txt. Its exit status.
 int run_traced(const test::TempDir& dir) {
   test::write_text(dir / "script.txt", script());
-  const std::string command = "cd '" + dir.path().string() +
-                              "' && FONTPICK_VIDEO=headless FONTPICK_SCRIPT=script.txt "
-                              "FONTPICK_LITERAL_SLEEP=1 strace -f -qq "
-                              "-e trace=%file,%desc -o trace.txt '" +
-                              FONTPICK_BINARY + "' >stdout.txt 2>stderr.txt";
+  const std::string command =
+      "cd '" + dir.path().string() +
+      "' && FONTPICK_VIDEO=headless FONTPICK_SCRIPT=script.txt "
+      // LeakSanitizer cannot run under a tracer.
+      "FONTPICK_LITERAL_SLEEP=1 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
+      "strace -f -qq "
+      "-e trace=%file,%desc -o trace.txt '" +
+      FONTPICK_BINARY + "' >stdout.txt 2>stderr.txt";
   const int status = std::system(command.c_str());
   return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

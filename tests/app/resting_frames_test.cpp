@@ -51,11 +51,13 @@ void set_up(const test::TempDir& dir) {
 
 // Runs the program in dir; traced: under strace, the trace in dir/trace.txt.
 int run(const test::TempDir& dir, bool literal, bool traced) {
-  const std::string command = "cd '" + dir.path().string() +
-                              "' && FONTPICK_VIDEO=headless FONTPICK_SCRIPT=script.txt " +
-                              (literal ? "FONTPICK_LITERAL_SLEEP=1 " : "") +
-                              (traced ? "strace -f -qq -e trace=%file -o trace.txt " : "") + "'" +
-                              FONTPICK_BINARY + "' >stdout.txt 2>stderr.txt";
+  const std::string command =
+      "cd '" + dir.path().string() + "' && FONTPICK_VIDEO=headless FONTPICK_SCRIPT=script.txt " +
+      (literal ? "FONTPICK_LITERAL_SLEEP=1 " : "") +
+      (traced ? "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "  // LeakSanitizer cannot
+                "strace -f -qq -e trace=%file -o trace.txt "      // be traced
+              : "") +
+      "'" + FONTPICK_BINARY + "' >stdout.txt 2>stderr.txt";
   const int status = std::system(command.c_str());
   return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
