@@ -147,7 +147,10 @@ bool FileWatch::take_events() {
       inotify_event event;
       std::memcpy(&event, buffer.data() + at, sizeof event);
       const char* name = buffer.data() + at + sizeof(inotify_event);
+      // The kernel hands out whole events; a name past what was read is never looked at.
+      if (static_cast<ssize_t>(event.len) > got - at - static_cast<ssize_t>(sizeof event)) break;
       at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+      const int wd = event.wd;  // a lambda may not capture a struct with a flexible array
       if (event.mask & IN_Q_OVERFLOW) {
         relevant = true;  // events were lost
       } else if (event.wd == directory_ && event.len > 0) {
@@ -159,7 +162,7 @@ bool FileWatch::take_events() {
         // The directory itself went away or was moved.
         relevant = relevant || (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0;
       } else if (std::any_of(names_.begin(), names_.end(),
-                             [&](const Watched& w) { return w.file == event.wd; })) {
+                             [wd](const Watched& w) { return w.file == wd; })) {
         relevant = true;  // a watched file's own change
       }
       // Anything else comes from a watch already dropped.
