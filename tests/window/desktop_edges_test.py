@@ -424,6 +424,39 @@ def burst_then_click(s):
     expect_exit_status_zero(s)
 
 
+def burst_then_xtest_click(s, one_cpu=False, stopped=False):
+    """The same burst from a compiled XTEST client at a real flood's rate (about 90 000
+    motions in the second, never waiting for the server); with one_cpu the program, its
+    server and the client share one CPU, stopped the program sleeps through the burst, so
+    that the motion piles up unread, as in a slow program. The click still opens the
+    dialog."""
+    sender = os.environ.get("FONTPICK_BURST_SENDER")
+    if not sender:
+        raise Failure("FONTPICK_BURST_SENDER names no burst sender")
+    s.move(300, 300)
+    command = [sender, str(s.window.id), "10", "10", str(BURST_RATE)]
+    if one_cpu:
+        cpu = str(min(os.sched_getaffinity(0)))
+        for pid in (s.app.pid, s.xvfb.pid):  # every thread of each
+            subprocess.run(["taskset", "-a", "-p", "-c", cpu, str(pid)], check=True,
+                           stdout=subprocess.DEVNULL)
+        command = ["taskset", "-c", cpu] + command
+    sending = subprocess.Popen(command, env=s.env, stdout=subprocess.PIPE)
+    if stopped:
+        s.app.send_signal(signal.SIGSTOP)
+        time.sleep(1.2)
+        s.app.send_signal(signal.SIGCONT)
+    out, _ = sending.communicate(timeout=30)
+    if sending.returncode != 0:
+        raise Failure("the burst sender failed")
+    sent = int(out.decode().strip() or 0)
+    s.expect_pixels("the dialog opened by the click after %d motions" % sent,
+                    {(19, 59): GREY}, timeout=10)
+    s.key("Escape")
+    s.expect_pixels("the dialog closed", {(19, 59): BLACK}, timeout=10)
+    expect_exit_status_zero(s)
+
+
 # --- a Wayland output at scale 3 ----------------------------------------------------------
 def wayland_auto_scale3(binary, demo_dir):
     """weston at output scale 3 (1000 x 800 points, 3000 x 2400 device pixels): --scale auto
@@ -501,7 +534,11 @@ def wayland_auto_scale3(binary, demo_dir):
         shutil.rmtree(runtime_dir, ignore_errors=True)
 
 
-SCENARIOS = {"burst_then_click": burst_then_click, "i3_auto": i3_auto, "i3_scale3": i3_auto,
+SCENARIOS = {"burst_then_click": burst_then_click,
+             "burst_then_xtest_click": burst_then_xtest_click,
+             "burst_then_xtest_click_one_cpu": lambda s: burst_then_xtest_click(s, True),
+             "burst_then_xtest_click_stopped": lambda s: burst_then_xtest_click(s, stopped=True),
+             "i3_auto": i3_auto, "i3_scale3": i3_auto,
              "large_plain": top_left_on_screen, "large_scale3": top_left_on_screen,
              "screen1_plain": lambda s: on_second_screen(s, (640, 480)),
              "screen1_auto": lambda s: on_second_screen(s, (1920, 1440)),

@@ -73,28 +73,35 @@ int protocol_error(Display* display, XErrorEvent* error) {
 }
 
 using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
-// SDL asks for XInput 2's raw events on the root window, which it takes only for relative
+// SDL asks XInput 2 for raw events on the root window, which it takes only for relative
 // pointer motion, never used here. The server sends one beside each core motion, button and
 // key, past the hold, and Xlib allocates each in its queue: a flood of motion grew the program
-// by 100 MB of them. Asking for none of them on the master devices stops them at the server.
-void stop_raw_events(Display* display) {
+// by 100 MB of them. On the window SDL asks for XInput 2's pointer motion (and touches), which
+// the server then sends instead of core motion: past the hold too, so a flood of it filled
+// SDL's queue, which drops what comes when it is full, and a held press, put back at the head
+// of Xlib's queue, went in before motions that came before it. Asking for none of them, on
+// the root and on the window, leaves core motion, which the hold keeps in order with the
+// buttons and keys; touches then come as the pointer events the server makes of them.
+void stop_xinput2_events(Display* display, Window window) {
   int opcode = 0, first_event = 0, first_error = 0;
   if (!XQueryExtension(display, "XInputExtension", &opcode, &first_event, &first_error)) return;
   unsigned char none[XIMaskLen(XI_LASTEVENT)] = {};
   XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof none), none};
   XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+  if (window != 0) XISelectEvents(display, window, &mask, 1);
 }
 
 // The input events that are held back beyond a step's allowance: KeyPress .. KeymapNotify.
 constexpr int kFirstHeld = KeyPress;
 constexpr int kLastHeld = KeymapNotify;
-// Held events kept one by one; beyond this a motion replaces the motion just before it and an
-// enter or focus event cancels its opposite, while presses, releases and keys are all kept.
+// Held events kept one by one; beyond this a motion replaces the last held motion (never across
+// a button or crossing) and an enter or focus event cancels its opposite, while buttons and
+// keys are kept.
 // About 3 MB of XEvent.
 constexpr std::size_t kHoldCap = 16384;
-// Beyond this many (about 12 MB) a key or button press is dropped together with its release,
-// so that nothing stays down: a flood of keys no person makes. The program would see only the
-// newest 15 keys of it anyway.
+// Beyond this many (about 12 MB) a key press is dropped together with its release, so that
+// nothing stays down: a flood of keys no person makes. The program would see only the newest
+// 15 keys of it anyway. Buttons are never dropped: a click is read where it went down.
 constexpr std::size_t kHoldLimit = 4 * kHoldCap;
 // Tags the hold on the display's extension list, where the hook finds it again.
 constexpr int kHoldTag = -0x66706b;
@@ -127,9 +134,13 @@ struct X11Connection::Hold {
   std::array<WireToEvent, kLastHeld + 1> original{};
   std::size_t allowance = 0;
   std::deque<XEvent> held;
-  // Presses dropped beyond the cap: their releases are dropped too, so nothing stays down.
+  // Key presses dropped beyond the limit: their releases are dropped too, so nothing stays
+  // down.
   std::bitset<256> dropped_keys;
-  std::bitset<256> dropped_buttons;
+  // Each held event's number counts from the first ever held: first_number is held.front()'s.
+  std::size_t first_number = 0;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t last_motion = kNone;  // the number of the motion a later one may move
 
   static Hold* of(Display* display) {
     XEDataObject object;
@@ -159,30 +170,30 @@ struct X11Connection::Hold {
       dropped_keys.reset(event.xkey.keycode & 0xff);
       return true;
     }
-    if (event.type == ButtonRelease && dropped_buttons.test(event.xbutton.button & 0xff)) {
-      dropped_buttons.reset(event.xbutton.button & 0xff);
-      return true;
-    }
     return false;
   }
 
   void hold_back(const XEvent& event) {
     if (held.size() < kHoldCap) {
-      held.push_back(event);
+      keep(event);
       return;
     }
-    // Beyond the cap the state is kept: a motion replaces the motion before it, an enter or
-    // focus event cancels the opposite one before it; presses and releases are kept up to
-    // the limit, and past it a press is dropped with its release.
+    // Beyond the cap the state is kept: a motion moves the last motion since the last button
+    // or crossing event to its place (keys between them have no position), an enter or focus
+    // event cancels the opposite one before it; buttons are all kept, keys up to the limit,
+    // and past it a key press is dropped with its release.
     XEvent& last = held.back();
     switch (event.type) {
       case KeyPress:
-      case ButtonPress:
         if (held.size() < kHoldLimit) break;
-        if (event.type == KeyPress) dropped_keys.set(event.xkey.keycode & 0xff);
-        if (event.type == ButtonPress) dropped_buttons.set(event.xbutton.button & 0xff);
+        dropped_keys.set(event.xkey.keycode & 0xff);
         return;
       case MotionNotify:
+        if (last_motion != kNone && last_motion >= first_number) {
+          held[last_motion - first_number] = event;
+          return;
+        }
+        break;
       case KeymapNotify:
         if (last.type == event.type) {
           last = event;
@@ -194,6 +205,7 @@ struct X11Connection::Hold {
       case FocusIn:
       case FocusOut:
         if (last.type == opposite(event.type)) {
+          if (last.type == EnterNotify || last.type == LeaveNotify) last_motion = kNone;
           held.pop_back();
           return;
         }
@@ -201,18 +213,33 @@ struct X11Connection::Hold {
           last = event;
           return;
         }
+        // Only crossing and focus kinds that keep alternating get this far; past twice the cap
+        // they are dropped.
+        if (held.size() >= 2 * kHoldCap) return;
         break;
       default:
-        break;  // a release of a key or button pressed before: it must get through
+        break;  // a button, or a release of a key pressed before: it must get through
     }
-    if (event.type == KeyPress || event.type == KeyRelease || event.type == ButtonPress ||
-        event.type == ButtonRelease) {
-      held.push_back(event);
-      return;
+    keep(event);
+  }
+
+  // Held at the end; a motion stays the one later motions may move, until a button or a
+  // crossing, whose position it would change.
+  void keep(const XEvent& event) {
+    switch (event.type) {
+      case MotionNotify:
+        last_motion = first_number + held.size();
+        break;
+      case ButtonPress:
+      case ButtonRelease:
+      case EnterNotify:
+      case LeaveNotify:
+        last_motion = kNone;
+        break;
+      default:
+        break;
     }
-    // Only crossing and focus kinds that keep alternating get this far; past twice the cap
-    // they are dropped.
-    if (held.size() < 2 * kHoldCap) held.push_back(event);
+    held.push_back(event);
   }
 
   std::size_t release() {
@@ -220,6 +247,7 @@ struct X11Connection::Hold {
     // Each goes in at the head of the queue: the newest first, so the oldest ends up first.
     for (std::size_t i = count; i-- > 0;) XPutBackEvent(display, &held[i]);
     held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(count));
+    first_number += count;
     allowance -= count;
     return count;
   }
@@ -410,7 +438,7 @@ X11Connection::X11Connection(SDL_Window* window) {
   XAddToExtensionList(XEHeadOfExtensionList(object), tag);
   for (int type = kFirstHeld; type <= kLastHeld; ++type)
     hold_->original[static_cast<std::size_t>(type)] = XESetWireToEvent(display, type, &Hold::take);
-  stop_raw_events(display);
+  stop_xinput2_events(display, info.info.x11.window);
 }
 
 X11Connection::~X11Connection() {
