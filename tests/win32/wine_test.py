@@ -807,6 +807,48 @@ def thread_runs(pid):
     return runs
 
 
+def typed_bytes(recording):
+    """The bytes the recording's "type" and one-byte "key" lines carry, in order."""
+    typed = b""
+    for line in recording.split(b"\n"):
+        m = re.match(rb"at \d+ type (.*)$", line)
+        if m:
+            typed += m.group(1)
+        m = re.match(rb"at \d+ key ([0-9a-f]{2})$", line)
+        if m:
+            typed += bytes([int(m.group(1), 16)])
+    return typed
+
+
+def keys_test(wine, exe, demo, scratch):
+    """A Cyrillic letter typed on the keyboard: by default it types nothing (code page 437 has
+    no such letter); with --keys cp1251 it arrives as its code-page-1251 byte. What arrived is
+    read from the window's own recording of its keys."""
+    for args, wanted in (([], b"ab\x1b"), (["--keys", "cp1251"], b"a\xf4b\x1b")):
+        workdir = os.path.join(scratch, "keys" + "".join(args))
+        make_dir(workdir, demo, {"glyphs-fe.fnt": "glyphs-fe.fnt"}, {}, windows=True)
+        w = Window(wine, exe, workdir, args + ["--record", "recording.txt"])
+        try:
+            wait_for("the window to show", w.shown, timeout=10)
+            # Under Wine with no window manager a click activates the window; the work area
+            # below the toolbar takes it as nothing.
+            w.click(300, 300)
+            time.sleep(0.3)
+            w.xdotool("type", "--delay", "50", "a\u0444b")
+            time.sleep(0.5)
+            w.xdotool("key", "Escape")
+            w.expect_exit_zero()
+        finally:
+            w.close()
+        with open(os.path.join(workdir, "recording.txt"), "rb") as f:
+            typed = typed_bytes(f.read())
+        if typed != wanted:
+            raise Failure("%s: typed a, \u0444, b and Esc, the program read %r, not %r" % (
+                " ".join(args) or "by default", typed, wanted))
+    print("ok   window: a Cyrillic letter types nothing by default and its code-page-1251 byte "
+          "with --keys cp1251")
+
+
 def rest_test(wine, exe, native, demo, scratch):
     """Idle, the window's thread rests: over two seconds on the main screen no thread but the
     program's own (which sleeps 1 ms a frame) wakes more than 60 times a second, where a step
@@ -1208,6 +1250,11 @@ def main():
             except Failure as e:
                 failures += 1
                 print("FAIL window %s: %s" % (" ".join(args), e))
+        try:
+            keys_test(wine, exe, demo, scratch)
+        except Failure as e:
+            failures += 1
+            print("FAIL window keys: %s" % e)
         try:
             rest_test(wine, exe, native, demo, scratch)
         except Failure as e:

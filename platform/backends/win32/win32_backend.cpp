@@ -65,6 +65,7 @@ class Win32Backend final : public Backend, private PresentTarget {
 
   bool start(Runtime& rt) override {
     if (thread_.joinable()) return true;
+    input_.type_cp1251_letters(rt.display.cp1251_letters);
     // Sleep(1) otherwise sleeps a whole scheduler tick, about 15.6 ms.
     timeBeginPeriod(1);
     std::promise<bool> started;

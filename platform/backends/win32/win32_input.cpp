@@ -119,8 +119,9 @@ bool Win32Input::on_message(HWND window, UINT message, WPARAM w, LPARAM l) {
       const auto unit = static_cast<char16_t>(w);
       // A character beyond U+FFFF comes in two halves; none of them is in code page 437.
       if (unit >= 0xD800 && unit <= 0xDFFF) return true;
-      if (const auto byte = cp437_byte(unit))
-        queue_.push_back({Fact::Kind::key, 0, 0, 0, KeyCode(1, static_cast<char>(*byte))});
+      std::optional<std::uint8_t> byte = cp437_byte(unit);
+      if (!byte && cp1251_letters_) byte = cp1251_letter_byte(unit);
+      if (byte) queue_.push_back({Fact::Kind::key, 0, 0, 0, KeyCode(1, static_cast<char>(*byte))});
       return true;
     }
     case WM_SYSCHAR:

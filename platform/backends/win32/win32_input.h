@@ -21,6 +21,8 @@ class Win32Input {
   // Called on the window's thread, from its procedure.
   bool on_message(HWND window, UINT message, WPARAM w, LPARAM l);
   bool pending() const { return !queue_.empty(); }
+  // --keys cp1251: a typed letter code page 437 lacks arrives as its code-page-1251 byte.
+  void type_cp1251_letters(bool on) { cp1251_letters_ = on; }
   // With the frame lock held: what waits is reported to the runtime's input model, in order,
   // positions in screen pixels through layout (a border reads as away).
   void deliver(Runtime& rt, const PictureLayout& layout);
@@ -40,6 +42,7 @@ class Win32Input {
 
   std::deque<Fact> queue_;
   bool tracking_ = false;             // TrackMouseEvent asked for the next WM_MOUSELEAVE
+  bool cp1251_letters_ = false;
   bool drop_next_char_ = false;       // the key just pressed gave its own code with Ctrl or Alt
   std::int32_t wheel_remainder_ = 0;  // part of a wheel step not yet counted
   std::int32_t held_ = 0;             // buttons down, as the window's messages tell (for capture)
