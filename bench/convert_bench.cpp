@@ -89,9 +89,9 @@ Frames make_frames() {
   frames.random.resize(kPixels);
   for (auto& p : frames.random) p = static_cast<std::uint8_t>(rng());
   frames.dialog = capture_dialog_frame(kBlockSample);
-  frames.lut = lut_of(runtime().palette);
+  frames.lut = lut_of(runtime().screen.palette);
   frames.dialog_bmp = capture_dialog_frame(kBmpSample);
-  frames.bmp_lut = lut_of(runtime().palette);
+  frames.bmp_lut = lut_of(runtime().screen.palette);
   frames.dialog.resize(kPixels);  // a frame that could not be drawn still has a size
   frames.dialog_bmp.resize(kPixels);
   return frames;

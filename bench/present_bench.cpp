@@ -82,11 +82,11 @@ enum class Change { unchanged, band, full, palette };
 
 // Redraws the frame as the program does (every row marked) with the given change applied.
 void redraw(Runtime& rt, Change change, std::uint8_t flip) {
-  std::lock_guard lock(rt.frame_mutex);
+  std::lock_guard lock(rt.lock.frame_mutex);
   auto touch = [&](std::int32_t first, std::int32_t last) {
     // The last pixel of each row: memcmp reads the whole row before it finds the change.
     for (std::int32_t y = first; y <= last; ++y) {
-      rt.pixels[static_cast<std::size_t>(y) * kWidth + kWidth - 1] ^= flip;
+      rt.screen.pixels[static_cast<std::size_t>(y) * kWidth + kWidth - 1] ^= flip;
     }
   };
   switch (change) {
@@ -99,8 +99,8 @@ void redraw(Runtime& rt, Change change, std::uint8_t flip) {
       touch(0, kHeight - 1);
       break;
     case Change::palette:  // a real change of one entry: every row is recoloured
-      rt.palette[255].r ^= flip;
-      rt.palette_changed = true;
+      rt.screen.palette[255].r ^= flip;
+      rt.screen.palette_changed = true;
       break;
   }
   mark_rows_changed(rt, 0, kHeight - 1);
@@ -110,7 +110,7 @@ void present(benchmark::State& state, const std::vector<std::uint8_t>& frame, Ch
              bool window) {
   open_program_screen();
   Runtime& rt = runtime();
-  rt.pixels = frame;
+  rt.screen.pixels = frame;
   std::unique_ptr<SdlWindow> sdl;
   std::unique_ptr<PresentTarget> target;
   if (window) {

@@ -76,7 +76,7 @@ std::vector<std::uint8_t> capture_dialog_frame(const std::string& file) {
   Dialog dialog = open_dialog();
   dialog.text = file;
   dialog_frame(dialog);
-  return runtime().pixels;
+  return runtime().screen.pixels;
 }
 
 }  // namespace fp::bench

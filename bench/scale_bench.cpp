@@ -43,16 +43,16 @@ void full_step(benchmark::State& state, const std::vector<std::uint8_t>& frame,
                std::int32_t scale) {
   open_program_screen();
   Runtime& rt = runtime();
-  rt.pixels = frame;
+  rt.screen.pixels = frame;
   ScaledTarget target(scale);
   Presenter presenter;
   presenter.step(rt, target);
   for (auto _ : state) {
     {
       // The last pixel of every row: memcmp reads each whole row before it finds the change.
-      std::lock_guard lock(rt.frame_mutex);
+      std::lock_guard lock(rt.lock.frame_mutex);
       for (std::int32_t y = 0; y < kHeight; ++y)
-        rt.pixels[static_cast<std::size_t>(y) * kWidth + kWidth - 1] ^= 1;
+        rt.screen.pixels[static_cast<std::size_t>(y) * kWidth + kWidth - 1] ^= 1;
       mark_rows_changed(rt, 0, kHeight - 1);
     }
     presenter.step(rt, target);

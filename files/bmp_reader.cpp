@@ -353,7 +353,7 @@ std::int32_t read_bmp(ByteSource& source, Image& destination, Palette* palette) 
   if (run_length && decode_rle(source, h, pixel_offset, nullptr) == RunLengthEnd::too_long)
     return kResultBadFile;
 
-  const std::lock_guard<std::recursive_mutex> lock(rt.frame_mutex);
+  const std::lock_guard<std::recursive_mutex> lock(rt.lock.frame_mutex);
   const std::span<const Rgb> used(colours.data(), entries);
   if (palette != nullptr)
     std::copy(used.begin(), used.end(), palette->begin());

@@ -39,13 +39,13 @@ inline void fresh_screen() {
   }
   Runtime& rt = runtime();
   {
-    std::lock_guard lock(rt.frame_mutex);
-    std::memset(rt.pixels.data(), 0, rt.pixels.size());
+    std::lock_guard lock(rt.lock.frame_mutex);
+    std::memset(rt.screen.pixels.data(), 0, rt.screen.pixels.size());
     // Written outside the drawing operations: what the rows are known to hold is gone.
-    mark_rows_changed(rt, 0, rt.height - 1);
+    mark_rows_changed(rt, 0, rt.screen.height - 1);
   }
-  rt.palette = default_palette();
-  rt.palette_changed = false;  // set again only by a palette write
+  rt.screen.palette = default_palette();
+  rt.screen.palette_changed = false;  // set again only by a palette write
   reset_window();
   reset_view();
 }
@@ -63,7 +63,7 @@ inline PreviewStart fresh_preview_image() {
   start.image = create_image(512, 9, std::nullopt, 0);
   check(start.image != nullptr, "create_image");
   start.image_before.assign(start.image->bytes().begin(), start.image->bytes().end());
-  start.palette_before = runtime().palette;
+  start.palette_before = runtime().screen.palette;
   return start;
 }
 
@@ -110,17 +110,19 @@ inline void draw_strips_inside_pane(const Image& image) {
   reset_view();
   // Compared with memcmp a row span at a time: the check must not cost more than the load.
   const Runtime& rt = runtime();
-  const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(rt.width), 0);
+  const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(rt.screen.width), 0);
   const auto zero = [&](std::int32_t y, std::int32_t x1, std::int32_t x2) {  // [x1, x2)
     if (x2 <= x1) return true;
-    const std::uint8_t* row = rt.pixels.data() + static_cast<std::size_t>(y) * rt.width;
+    const std::uint8_t* row =
+        rt.screen.pixels.data() + static_cast<std::size_t>(y) * rt.screen.width;
     return std::memcmp(row + x1, zeros.data(), static_cast<std::size_t>(x2 - x1)) == 0;
   };
   const std::int32_t left = kPaneLeft - 1, right = kPaneLeft + kPaneWidth;  // frame columns
   const std::int32_t top = kPaneTop - 1, bottom = kPaneTop + kPaneHeight;   // frame rows
-  for (std::int32_t y = 0; y < rt.height; ++y) {
-    const bool ok = (y < top || y > bottom) ? zero(y, 0, rt.width)
-                                            : zero(y, 0, left) && zero(y, right + 1, rt.width);
+  for (std::int32_t y = 0; y < rt.screen.height; ++y) {
+    const bool ok = (y < top || y > bottom)
+                        ? zero(y, 0, rt.screen.width)
+                        : zero(y, 0, left) && zero(y, right + 1, rt.screen.width);
     check(ok, "a strip was drawn outside the preview pane");
   }
 }

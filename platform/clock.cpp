@@ -17,8 +17,8 @@ void sleep_ms(std::int32_t ms) {
   bool rests = false;
   {
     // Each frame ends here: a short press that this frame read is let go.
-    std::lock_guard lock(rt.frame_mutex);
-    rt.input.end_frame();
+    std::lock_guard lock(rt.lock.frame_mutex);
+    rt.input.state.end_frame();
     rests = frame_may_rest(rt);
   }
   if (rt.backend) {

@@ -77,13 +77,13 @@ constexpr Palette kDefaultPalette = {{
 }  // namespace
 
 Runtime::Runtime() : remembered(std::make_unique<RememberedDrawings>()) {
-  palette = kDefaultPalette;
+  screen.palette = kDefaultPalette;
   const std::int32_t heights[] = {8, 14, 16};
   const std::size_t offsets[] = {0, kGlyphs8x8Size, kGlyphTableOffset};
-  for (std::size_t i = 0; i < text_fonts.size(); ++i) {
-    text_fonts[i].width = 8;
-    text_fonts[i].height = heights[i];
-    text_fonts[i].glyphs = font_block.data() + offsets[i];
+  for (std::size_t i = 0; i < draw.text_fonts.size(); ++i) {
+    draw.text_fonts[i].width = 8;
+    draw.text_fonts[i].height = heights[i];
+    draw.text_fonts[i].glyphs = draw.font_block.data() + offsets[i];
   }
 }
 
@@ -112,18 +112,18 @@ void reset_runtime(std::string_view backend_name) {
 void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last, std::int64_t x_first,
                        std::int64_t x_last, std::int16_t one_colour) {
   note_written(rt, x_first, first, x_last, last);
-  const std::int64_t rows = static_cast<std::int64_t>(rt.row_changed.size());
+  const std::int64_t rows = static_cast<std::int64_t>(rt.screen.row_changed.size());
   const std::int64_t from = std::max<std::int64_t>(first, 0);
   const std::int64_t to = std::min<std::int64_t>(last, rows - 1);
   if (from > to) return;
   const auto count = static_cast<std::size_t>(to - from + 1);
   // One memset each: a store per byte reloaded the vector's pointer after every store.
-  std::memset(rt.row_changed.data() + from, kRowDrawn | kRowMarked, count);
+  std::memset(rt.screen.row_changed.data() + from, kRowDrawn | kRowMarked, count);
   note_drawn(rt, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to));
-  const std::size_t colours = rt.row_one_colour.size();
+  const std::size_t colours = rt.screen.row_one_colour.size();
   if (static_cast<std::size_t>(from) < colours) {
     const std::size_t known = std::min(count, colours - static_cast<std::size_t>(from));
-    std::int16_t* const colour = rt.row_one_colour.data() + from;
+    std::int16_t* const colour = rt.screen.row_one_colour.data() + from;
     if (one_colour == kNoOneColour) {
       static_assert(kNoOneColour == -1, "cleared by setting every byte");
       std::memset(colour, 0xFF, known * sizeof(std::int16_t));

@@ -44,39 +44,39 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
     rt.backend.reset();
   }
   with_frame_lock(rt, [&] {
-    rt.width = width;
-    rt.height = height;
+    rt.screen.width = width;
+    rt.screen.height = height;
     rt.bits_per_pixel = bits_per_pixel;
-    rt.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    rt.screen.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     // A new screen: no remembered drawing is on it.
     constexpr auto kAll = std::numeric_limits<std::int64_t>::max();
     note_written(rt, -kAll, -kAll, kAll, kAll);
-    rt.row_changed.assign(static_cast<std::size_t>(height), kRowDrawn | kRowMarked);
-    rt.drawn_first = 0;
-    rt.drawn_last = height - 1;
-    rt.row_one_colour.assign(static_cast<std::size_t>(height), kNoOneColour);
-    rt.palette = default_palette();
-    rt.palette_changed = true;
-    rt.foreground = 15;
-    rt.background = 0;
+    rt.screen.row_changed.assign(static_cast<std::size_t>(height), kRowDrawn | kRowMarked);
+    rt.screen.drawn_first = 0;
+    rt.screen.drawn_last = height - 1;
+    rt.screen.row_one_colour.assign(static_cast<std::size_t>(height), kNoOneColour);
+    rt.screen.palette = default_palette();
+    rt.screen.palette_changed = true;
+    rt.draw.foreground = 15;
+    rt.draw.background = 0;
     rt.screen_open = true;
-    rt.input.set_screen(width, height);
+    rt.input.state.set_screen(width, height);
     // The literal loop, every frame run, for comparisons.
     const char* literal = std::getenv("FONTPICK_LITERAL_SLEEP");
     rt.frame_rest.allowed = literal == nullptr || std::string_view(literal) != "1";
     rt.frame_rest.have_screen = false;
     reset_view();
     reset_window();
-    if (!rt.fonts_filled) {
-      std::memcpy(rt.font_block.data(), kBuiltinGlyphs, kFontBlockSize);
-      rt.fonts_filled = true;
+    if (!rt.draw.fonts_filled) {
+      std::memcpy(rt.draw.font_block.data(), kBuiltinGlyphs, kFontBlockSize);
+      rt.draw.fonts_filled = true;
     }
-    rt.current_font = default_font_for(height);
+    rt.draw.current_font = default_font_for(height);
   });
   rt.backend = make_backend(rt.backend_name);
   rt.no_window_reason.clear();
   // Before start: the window's thread may present its first step before start returns.
-  if (rt.backend && rt.recorder) rt.recorder->begin(rt.backend->now_seconds());
+  if (rt.backend && rt.input.recorder) rt.input.recorder->begin(rt.backend->now_seconds());
   if (!rt.backend || !rt.backend->start(rt)) {
     // No window: the screen stays in memory and drawing goes on working.
     rt.no_window_reason =
@@ -86,7 +86,7 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
     return kResultCannot;
   }
   // Only with the display up: a run that opens none leaves an earlier recording as it was.
-  if (rt.recorder) rt.recorder->opened();
+  if (rt.input.recorder) rt.input.recorder->opened();
   return kResultOk;
 }
 
@@ -112,14 +112,14 @@ namespace {
 // set_text_rows with the frame lock held.
 std::int32_t set_text_rows_held(Runtime& rt, std::int32_t rows) {
   if (!rt.screen_open || rows <= 0) return kResultCannot;
-  const std::int32_t glyph_height = rt.height / rows;
-  const auto font = std::find_if(rt.text_fonts.begin(), rt.text_fonts.end(),
+  const std::int32_t glyph_height = rt.screen.height / rows;
+  const auto font = std::find_if(rt.draw.text_fonts.begin(), rt.draw.text_fonts.end(),
                                  [&](const TextFont& f) { return f.height == glyph_height; });
-  if (font == rt.text_fonts.end()) return kResultCannot;
-  rt.current_font = static_cast<std::int32_t>(font - rt.text_fonts.begin());
+  if (font == rt.draw.text_fonts.end()) return kResultCannot;
+  rt.draw.current_font = static_cast<std::int32_t>(font - rt.draw.text_fonts.begin());
   reset_view();
-  std::fill(rt.pixels.begin(), rt.pixels.end(), 0);
-  mark_rows_changed(rt, 0, rt.height - 1);
+  std::fill(rt.screen.pixels.begin(), rt.screen.pixels.end(), 0);
+  mark_rows_changed(rt, 0, rt.screen.height - 1);
   return kResultOk;
 }
 
@@ -132,9 +132,9 @@ std::int32_t set_text_rows(std::optional<std::int32_t> /*columns*/, std::int32_t
 
 void lock_screen() {
   Runtime& rt = runtime();
-  rt.frame_mutex.lock();
-  if (++rt.lock_depth == 1)
-    rt.bracket_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  rt.lock.frame_mutex.lock();
+  if (++rt.lock.depth == 1)
+    rt.lock.bracket_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
 }
 
 namespace {
@@ -142,25 +142,26 @@ namespace {
 // unlock_screen with the frame lock held.
 void unlock_screen_held(Runtime& rt, std::int32_t first_row, std::int32_t last_row) {
   // An unlock without a matching lock would release a mutex this thread does not hold.
-  if (rt.lock_depth <= 0) return;
+  if (rt.lock.depth <= 0) return;
   // Only the mark: rows no operation wrote still hold what was last presented, so the
   // presentation step compares just the rows drawn on (a bracket marks the whole screen).
   std::int64_t first = std::min(first_row, last_row);
   std::int64_t last = std::max(first_row, last_row);
   if (first_row == -1 && last_row == -1) {
     first = 0;
-    last = std::int64_t{rt.height} - 1;
+    last = std::int64_t{rt.screen.height} - 1;
   }
   first = std::max<std::int64_t>(first, 0);
-  last = std::min<std::int64_t>(last, static_cast<std::int64_t>(rt.row_changed.size()) - 1);
+  last = std::min<std::int64_t>(last, static_cast<std::int64_t>(rt.screen.row_changed.size()) - 1);
   if (first <= last) {
-    or_bytes(rt.row_changed.data() + first, static_cast<std::size_t>(last - first + 1), kRowMarked);
+    or_bytes(rt.screen.row_changed.data() + first, static_cast<std::size_t>(last - first + 1),
+             kRowMarked);
   }
-  if (--rt.lock_depth == 0) {
-    rt.bracket_owner.store(std::thread::id{}, std::memory_order_relaxed);
-    if (rt.rest.resting) look_for_changes(rt);  // what the bracket drew may now be presented
+  if (--rt.lock.depth == 0) {
+    rt.lock.bracket_owner.store(std::thread::id{}, std::memory_order_relaxed);
+    if (rt.lock.rest.resting) look_for_changes(rt);  // what the bracket drew may now be presented
   }
-  rt.frame_mutex.unlock();
+  rt.lock.frame_mutex.unlock();
 }
 
 }  // namespace
@@ -175,15 +176,15 @@ namespace {
 // set_palette_entries with the frame lock held.
 void set_palette_entries_held(Runtime& rt, std::int32_t first, std::span<const Rgb> colours) {
   // The entries of colours that land inside 0..255, copied in one go.
-  const auto size = static_cast<std::int64_t>(rt.palette.size());
+  const auto size = static_cast<std::int64_t>(rt.screen.palette.size());
   const std::int64_t skip = std::max<std::int64_t>(0, -std::int64_t{first});
   const std::int64_t from = std::int64_t{first} + skip;
   const std::int64_t count =
       std::min<std::int64_t>(static_cast<std::int64_t>(colours.size()) - skip, size - from);
   if (count > 0) {
-    std::copy_n(colours.begin() + skip, count, rt.palette.begin() + from);
+    std::copy_n(colours.begin() + skip, count, rt.screen.palette.begin() + from);
   }
-  rt.palette_changed = true;
+  rt.screen.palette_changed = true;
 }
 
 }  // namespace
@@ -195,8 +196,9 @@ void set_palette_entries(std::int32_t first, std::span<const Rgb> colours) {
 
 std::span<std::uint8_t, 4096> glyph_table() {
   Runtime& rt = runtime();
-  ++rt.glyph_writes;  // the caller may now change glyphs that remembered drawings show
-  return std::span<std::uint8_t, 4096>(rt.font_block.data() + kGlyphTableOffset, kGlyphTableSize);
+  ++rt.draw.glyph_writes;  // the caller may now change glyphs that remembered drawings show
+  return std::span<std::uint8_t, 4096>(rt.draw.font_block.data() + kGlyphTableOffset,
+                                       kGlyphTableSize);
 }
 
 }  // namespace fp

@@ -48,7 +48,8 @@ class LoopBackend final : public Backend, public PresentTarget {
  public:
   bool start(Runtime& rt) override {
     rt_ = &rt;
-    rgba_.assign(static_cast<std::size_t>(rt.width) * static_cast<std::size_t>(rt.height), 0);
+    rgba_.assign(
+        static_cast<std::size_t>(rt.screen.width) * static_cast<std::size_t>(rt.screen.height), 0);
     fresh_ = true;
     return true;
   }
@@ -70,7 +71,7 @@ class LoopBackend final : public Backend, public PresentTarget {
   }
 
   DirectRows direct_rows(std::int32_t width, std::int32_t height) override {
-    if (rt_ == nullptr || width != rt_->width || height > rt_->height) return {};
+    if (rt_ == nullptr || width != rt_->screen.width || height > rt_->screen.height) return {};
     const bool fresh = fresh_;
     fresh_ = false;
     return {rgba_.data(), static_cast<std::size_t>(width), fresh, 1, true};
@@ -139,7 +140,7 @@ double back_to_back(const Frame& frame, std::int64_t frames) {
 // FNV-1a of the screen's palette indices: the two builds' frames must end on the same picture.
 std::uint64_t screen_digest() {
   std::uint64_t hash = 14695981039346656037ull;
-  for (const std::uint8_t byte : runtime().pixels) hash = (hash ^ byte) * 1099511628211ull;
+  for (const std::uint8_t byte : runtime().screen.pixels) hash = (hash ^ byte) * 1099511628211ull;
   return hash;
 }
 

@@ -26,13 +26,14 @@ struct ClipRect {
 // The whole screen as a clip rectangle (a widget's hit-test rectangle is widgets/ScreenRect).
 inline ClipRect screen_clip(const Runtime& rt) {
   if (!rt.screen_open) return {};
-  return {0, 0, static_cast<std::int64_t>(rt.width) - 1, static_cast<std::int64_t>(rt.height) - 1};
+  return {0, 0, static_cast<std::int64_t>(rt.screen.width) - 1,
+          static_cast<std::int64_t>(rt.screen.height) - 1};
 }
 
 inline ClipRect clip_rect(const Runtime& rt) {
   if (!rt.screen_open) return {};
-  if (!rt.view.active) return screen_clip(rt);
-  return {rt.view.x1, rt.view.y1, rt.view.x2, rt.view.y2};
+  if (!rt.draw.view.active) return screen_clip(rt);
+  return {rt.draw.view.x1, rt.draw.view.y1, rt.draw.view.x2, rt.draw.view.y2};
 }
 
 inline ClipRect intersect(const ClipRect& a, const ClipRect& b) {
@@ -41,7 +42,7 @@ inline ClipRect intersect(const ClipRect& a, const ClipRect& b) {
 
 // The pixel at (x, y), which the caller has checked lies on the screen.
 inline std::uint8_t& pixel_at(Runtime& rt, std::int64_t x, std::int64_t y) {
-  return rt.pixels[static_cast<std::size_t>(y * rt.width + x)];
+  return rt.screen.pixels[static_cast<std::size_t>(y * rt.screen.width + x)];
 }
 
 // Fills columns x1..x2 of row y, already clipped to the screen; marks nothing.
@@ -57,16 +58,16 @@ inline void fill_span(Runtime& rt, std::int64_t y, std::int64_t x1, std::int64_t
 inline void fill_rows(Runtime& rt, std::int64_t y1, std::int64_t y2, std::int64_t x1,
                       std::int64_t x2, std::uint8_t colour) {
   if (x1 > x2 || y1 > y2) return;
-  if (static_cast<std::uint64_t>(y2) >= rt.row_changed.size() ||
-      static_cast<std::uint64_t>(y2) >= rt.row_one_colour.size()) {
+  if (static_cast<std::uint64_t>(y2) >= rt.screen.row_changed.size() ||
+      static_cast<std::uint64_t>(y2) >= rt.screen.row_one_colour.size()) {
     // Row records shorter than the screen (a runtime set up by hand): fill without them.
     for (std::int64_t y = y1; y <= y2; ++y) fill_span(rt, y, x1, x2, colour);
     mark_rows_changed(rt, static_cast<std::int32_t>(y1), static_cast<std::int32_t>(y2), x1, x2);
     return;
   }
-  const bool whole_row = x1 == 0 && x2 == std::int64_t{rt.width} - 1;
+  const bool whole_row = x1 == 0 && x2 == std::int64_t{rt.screen.width} - 1;
   const std::int16_t after = whole_row ? std::int16_t{colour} : kNoOneColour;
-  const std::int16_t* const colours = rt.row_one_colour.data();
+  const std::int16_t* const colours = rt.screen.row_one_colour.data();
   std::int64_t run_first = -1;  // the first row of the run being written; -1: none
   const auto end_run = [&](std::int64_t next) {
     if (run_first < 0) return;

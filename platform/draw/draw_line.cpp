@@ -51,13 +51,13 @@ void plot_line(Runtime& rt, const ClipRect& clip, std::int64_t ax, std::int64_t 
       rows.add(static_cast<std::int32_t>(minor_start));
       return;
     }
-    const std::int64_t stride = major_step * (x_major ? 1 : std::int64_t{rt.width});
+    const std::int64_t stride = major_step * (x_major ? 1 : std::int64_t{rt.screen.width});
     const std::int64_t base =
-        x_major ? minor_start * rt.width + m_first : m_first * rt.width + minor_start;
+        x_major ? minor_start * rt.screen.width + m_first : m_first * rt.screen.width + minor_start;
     if (style == kSolid) {
       // A solid column (every box's sides): the rows it covers are known without a look at
       // each pixel, and the loop keeps its pointer in a register.
-      std::uint8_t* const pixels = rt.pixels.data();
+      std::uint8_t* const pixels = rt.screen.pixels.data();
       for (std::int64_t k = 0; k <= last - first; ++k) pixels[base + k * stride] = colour;
       rows.add(static_cast<std::int32_t>(m_first));
       rows.add(static_cast<std::int32_t>(major_start + major_step * last));
@@ -65,7 +65,7 @@ void plot_line(Runtime& rt, const ClipRect& clip, std::int64_t ax, std::int64_t 
     }
     for (std::int64_t i = first; i <= last; ++i) {
       if (((style >> (15 - i % 16)) & 1) == 0) continue;
-      rt.pixels[static_cast<std::size_t>(base + (i - first) * stride)] = colour;
+      rt.screen.pixels[static_cast<std::size_t>(base + (i - first) * stride)] = colour;
       rows.add(static_cast<std::int32_t>(x_major ? minor_start : major_start + major_step * i));
     }
     return;

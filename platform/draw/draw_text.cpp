@@ -39,8 +39,9 @@ namespace {
 // draw_text with the frame lock held.
 void draw_text_held(Runtime& rt, double x, double y, const std::string& text, OptColour colour) {
   if (!rt.screen_open || text.empty()) return;
-  const std::uint8_t ink = static_cast<std::uint8_t>((colour ? *colour : rt.foreground) & 0xFF);
-  const TextFont& font = rt.text_fonts[static_cast<std::size_t>(rt.current_font)];
+  const std::uint8_t ink =
+      static_cast<std::uint8_t>((colour ? *colour : rt.draw.foreground) & 0xFF);
+  const TextFont& font = rt.draw.text_fonts[static_cast<std::size_t>(rt.draw.current_font)];
   const std::int64_t cell_w = font.width;
   const std::int64_t cell_h = font.height;
   const PixelPoint origin = map_point_held(rt, x, y);
@@ -55,8 +56,8 @@ void draw_text_held(Runtime& rt, double x, double y, const std::string& text, Op
 
   // Held in locals: stores through a byte pointer may alias the runtime's fields, which the
   // compiler would otherwise reload for every glyph row.
-  std::uint8_t* const pixels = rt.pixels.data();
-  const auto width = static_cast<std::size_t>(rt.width);
+  std::uint8_t* const pixels = rt.screen.pixels.data();
+  const auto width = static_cast<std::size_t>(rt.screen.width);
   const std::uint64_t ink8 = 0x0101010101010101ULL * ink;
 
   // Characters wholly left of the clip rectangle are skipped without a loop.

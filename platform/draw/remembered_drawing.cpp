@@ -27,15 +27,15 @@ bool same_area(const ClipRect& a, const ClipRect& b) {
 
 // Without a view or a logical window, where a drawing lands does not depend on the runtime.
 bool plain_state(const Runtime& rt) {
-  return rt.screen_open && !rt.view.active && !rt.window.active;
+  return rt.screen_open && !rt.draw.view.active && !rt.draw.window.active;
 }
 
 DrawingState drawing_state(const Runtime& rt) {
-  return {rt.current_font, rt.glyph_writes, rt.foreground, rt.background};
+  return {rt.draw.current_font, rt.draw.glyph_writes, rt.draw.foreground, rt.draw.background};
 }
 
 const TextFont& font_of(const Runtime& rt, const DrawingState& state) {
-  return rt.text_fonts[static_cast<std::size_t>(state.font)];
+  return rt.draw.text_fonts[static_cast<std::size_t>(state.font)];
 }
 
 // Whether the glyphs the drawing used still hold the rows it drew. Asked for every button of

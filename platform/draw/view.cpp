@@ -35,10 +35,11 @@ struct ViewFrame {
 };
 
 ViewFrame view_frame(const Runtime& rt) {
-  if (!rt.view.active) return {0, 0, static_cast<double>(rt.width), static_cast<double>(rt.height)};
-  return {static_cast<double>(rt.view.left), static_cast<double>(rt.view.top),
-          static_cast<double>(rt.view.right) - rt.view.left + 1,
-          static_cast<double>(rt.view.bottom) - rt.view.top + 1};
+  if (!rt.draw.view.active)
+    return {0, 0, static_cast<double>(rt.screen.width), static_cast<double>(rt.screen.height)};
+  return {static_cast<double>(rt.draw.view.left), static_cast<double>(rt.draw.view.top),
+          static_cast<double>(rt.draw.view.right) - rt.draw.view.left + 1,
+          static_cast<double>(rt.draw.view.bottom) - rt.draw.view.top + 1};
 }
 
 }  // namespace
@@ -55,15 +56,15 @@ void set_view_held(Runtime& rt, std::int32_t x1, std::int32_t y1, std::int32_t x
   // A view wholly off-screen still becomes the view: its clip rectangle is empty, so drawing
   // through it shows nothing instead of spilling over the whole screen.
   const ClipRect clip = intersect({x1, y1, x2, y2}, screen);
-  rt.view = {true,
-             static_cast<std::int32_t>(clip.x1),
-             static_cast<std::int32_t>(clip.y1),
-             static_cast<std::int32_t>(clip.x2),
-             static_cast<std::int32_t>(clip.y2),
-             x1,
-             y1,
-             x2,
-             y2};
+  rt.draw.view = {true,
+                  static_cast<std::int32_t>(clip.x1),
+                  static_cast<std::int32_t>(clip.y1),
+                  static_cast<std::int32_t>(clip.x2),
+                  static_cast<std::int32_t>(clip.y2),
+                  x1,
+                  y1,
+                  x2,
+                  y2};
 
   const bool has_fill = fill && !clip.empty();
   const std::uint8_t fill_colour = has_fill ? low_byte(*fill) : 0;
@@ -80,7 +81,7 @@ void set_view_held(Runtime& rt, std::int32_t x1, std::int32_t y1, std::int32_t x
       const bool left = outline.x1 >= screen.x1;
       const bool right = outline.x2 <= screen.x2;
       if (left || right) {
-        const auto width = static_cast<std::size_t>(rt.width);
+        const auto width = static_cast<std::size_t>(rt.screen.width);
         // Both side columns and the fill between them in one pass down the rows, so each row's
         // memory is written while it is at hand: with a fill, its rows (the outline's top and
         // bottom, drawn whole above, lie outside them), else the outline's. Walked by pointer
@@ -92,7 +93,7 @@ void set_view_held(Runtime& rt, std::int32_t x1, std::int32_t y1, std::int32_t x
         const std::ptrdiff_t fill_at = has_fill ? clip.x1 : 0;
         const std::ptrdiff_t left_at = left ? outline.x1 : -1;
         const std::ptrdiff_t right_at = right ? outline.x2 : -1;
-        std::uint8_t* row = rt.pixels.data() + static_cast<std::size_t>(first) * width;
+        std::uint8_t* row = rt.screen.pixels.data() + static_cast<std::size_t>(first) * width;
         const auto rows = [&](auto fill) {
           for (std::int64_t y = first; y <= last; ++y, row += width) {
             fill(row + fill_at);
@@ -132,7 +133,7 @@ void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
 
 void reset_view() {
   Runtime& rt = runtime();
-  with_frame_lock(rt, [&] { rt.view = ViewState{}; });
+  with_frame_lock(rt, [&] { rt.draw.view = ViewState{}; });
 }
 
 void set_window(double x1, double y1, double x2, double y2, bool screen_oriented) {
@@ -144,12 +145,12 @@ void set_window(double x1, double y1, double x2, double y2, bool screen_oriented
   if (x1 == x2 || y1 == y2) return;
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
   Runtime& rt = runtime();
-  with_frame_lock(rt, [&] { rt.window = {true, screen_oriented, x1, y1, x2, y2}; });
+  with_frame_lock(rt, [&] { rt.draw.window = {true, screen_oriented, x1, y1, x2, y2}; });
 }
 
 void reset_window() {
   Runtime& rt = runtime();
-  with_frame_lock(rt, [&] { rt.window = WindowState{}; });
+  with_frame_lock(rt, [&] { rt.draw.window = WindowState{}; });
 }
 
 PixelPoint map_point(double x, double y) {
@@ -159,7 +160,7 @@ PixelPoint map_point(double x, double y) {
 
 PixelPoint map_point_held(const Runtime& rt, double x, double y) {
   const ViewFrame frame = view_frame(rt);
-  const WindowState& win = rt.window;
+  const WindowState& win = rt.draw.window;
   if (!win.active) {
     return {to_pixel(frame.x + std::round(x)), to_pixel(frame.y + std::round(y))};
   }
@@ -174,8 +175,8 @@ PixelPoint map_point_held(const Runtime& rt, double x, double y) {
 double window_scale_x() {
   Runtime& rt = runtime();
   return with_frame_lock(rt, [&] {
-    if (!rt.window.active) return 1.0;
-    return std::abs(view_frame(rt).w / (rt.window.x2 - rt.window.x1));
+    if (!rt.draw.window.active) return 1.0;
+    return std::abs(view_frame(rt).w / (rt.draw.window.x2 - rt.draw.window.x1));
   });
 }
 

@@ -9,17 +9,17 @@ namespace fp {
 
 MouseState get_mouse() {
   Runtime& rt = runtime();
-  return with_frame_lock(rt, [&] { return rt.input.read(); });
+  return with_frame_lock(rt, [&] { return rt.input.state.read(); });
 }
 
 std::int32_t mouse_pressed() {
   Runtime& rt = runtime();
-  return with_frame_lock(rt, [&] { return rt.input.pressed(); });
+  return with_frame_lock(rt, [&] { return rt.input.state.pressed(); });
 }
 
 KeyCode read_key() {
   Runtime& rt = runtime();
-  return with_frame_lock(rt, [&] { return rt.keys.pop(); });
+  return with_frame_lock(rt, [&] { return rt.input.keys.pop(); });
 }
 
 }  // namespace fp

@@ -101,7 +101,7 @@ void InputRecorder::observe(double now_seconds, const MouseState& mouse, std::in
 
 void record_input(RecordSink* out) {
   Runtime& rt = runtime();
-  rt.recorder = out != nullptr ? std::make_unique<InputRecorder>(out) : nullptr;
+  rt.input.recorder = out != nullptr ? std::make_unique<InputRecorder>(out) : nullptr;
 }
 
 }  // namespace fp

@@ -26,14 +26,14 @@ void Presenter::convert_shown_row(const OutRows& out, std::size_t row) {
 }
 
 bool Presenter::step(Runtime& rt, PresentTarget& target) {
-  std::lock_guard lock(rt.frame_mutex);
+  std::lock_guard lock(rt.lock.frame_mutex);
   // Rows the screen really holds, whatever its fields claim.
-  const std::int32_t width = std::max(rt.width, 0);
-  std::int32_t height = std::max(rt.height, 0);
+  const std::int32_t width = std::max(rt.screen.width, 0);
+  std::int32_t height = std::max(rt.screen.height, 0);
   if (width == 0) {
     height = 0;
   } else {
-    const auto rows_held = static_cast<std::int64_t>(rt.pixels.size()) / width;
+    const auto rows_held = static_cast<std::int64_t>(rt.screen.pixels.size()) / width;
     height = static_cast<std::int32_t>(std::min<std::int64_t>(height, rows_held));
   }
 
@@ -48,16 +48,16 @@ bool Presenter::step(Runtime& rt, PresentTarget& target) {
   }
   // A new size (the first step included) also rebuilds the table: the palette flag may have
   // been taken by an earlier presenter.
-  if (rt.palette_changed || all_rows) {
+  if (rt.screen.palette_changed || all_rows) {
     std::array<std::uint32_t, 256> lut;
     for (std::size_t i = 0; i < lut.size(); ++i) {
-      const Rgb& c = rt.palette[i];
+      const Rgb& c = rt.screen.palette[i];
       lut[i] = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
     }
-    rt.palette_changed = false;
+    rt.screen.palette_changed = false;
     // A previewed BMP writes the same colours every frame: only a real change recolours
     // every row.
-    palette_ = rt.palette;
+    palette_ = rt.screen.palette;
     if (lut != lut_) {
       lut_ = lut;
       for (std::size_t i = 0; i < lut.size(); ++i) {
@@ -83,9 +83,10 @@ bool Presenter::step(Runtime& rt, PresentTarget& target) {
     const auto row = static_cast<std::size_t>(y);
     // Only a row drawn on can differ from what was shown: a row that unlock_screen merely
     // marked is left alone.
-    const bool flagged = row < rt.row_changed.size() && (rt.row_changed[row] & kRowDrawn) != 0;
+    const bool flagged =
+        row < rt.screen.row_changed.size() && (rt.screen.row_changed[row] & kRowDrawn) != 0;
     if (!all_rows && !flagged) continue;
-    const std::uint8_t* src = rt.pixels.data() + row * w;
+    const std::uint8_t* src = rt.screen.pixels.data() + row * w;
     std::uint8_t* shown = shown_.data() + row * w;
     // A drawn row often ends up as it was (a widget redrawn the same): send only real changes.
     if (!all_rows && same_bytes(src, shown, w)) continue;
@@ -97,9 +98,9 @@ bool Presenter::step(Runtime& rt, PresentTarget& target) {
       spans_.push_back({y, y});
     }
   }
-  std::fill(rt.row_changed.begin(), rt.row_changed.end(), std::uint8_t{0});
-  rt.drawn_first = 0;
-  rt.drawn_last = -1;
+  std::fill(rt.screen.row_changed.begin(), rt.screen.row_changed.end(), std::uint8_t{0});
+  rt.screen.drawn_first = 0;
+  rt.screen.drawn_last = -1;
 
   const bool shown = !spans_.empty();
   if (shown) target.show_rows(direct.base != nullptr ? nullptr : rgb_.data(), spans_);
@@ -109,45 +110,47 @@ bool Presenter::step(Runtime& rt, PresentTarget& target) {
 
 bool Presenter::start_rest(Runtime& rt, std::function<void()> wake,
                            std::chrono::steady_clock::duration period) {
-  std::lock_guard lock(rt.frame_mutex);
+  std::lock_guard lock(rt.lock.frame_mutex);
   // What the program drew since the step is compared now: it may already be a change.
-  if (rt.input.waiting() > 0 || !screen_as_shown(rt, shown_.data(), width_, height_, palette_))
+  if (rt.input.state.waiting() > 0 ||
+      !screen_as_shown(rt, shown_.data(), width_, height_, palette_))
     return false;
-  rt.rest = RestWatch{true,
-                      shown_.data(),
-                      width_,
-                      height_,
-                      &palette_,
-                      std::move(wake),
-                      std::chrono::steady_clock::now() + period,
-                      period};
+  rt.lock.rest = RestWatch{true,
+                           shown_.data(),
+                           width_,
+                           height_,
+                           &palette_,
+                           std::move(wake),
+                           std::chrono::steady_clock::now() + period,
+                           period};
   return true;
 }
 
 bool Presenter::keep_resting(Runtime& rt) {
-  std::lock_guard lock(rt.frame_mutex);
-  if (!rt.rest.resting) return false;
-  if (rt.input.waiting() == 0 && screen_as_shown(rt, shown_.data(), width_, height_, palette_))
+  std::lock_guard lock(rt.lock.frame_mutex);
+  if (!rt.lock.rest.resting) return false;
+  if (rt.input.state.waiting() == 0 &&
+      screen_as_shown(rt, shown_.data(), width_, height_, palette_))
     return true;
-  rt.rest = RestWatch{};
+  rt.lock.rest = RestWatch{};
   return false;
 }
 
 void Presenter::end_rest(Runtime& rt) {
-  std::lock_guard lock(rt.frame_mutex);
-  rt.rest = RestWatch{};
+  std::lock_guard lock(rt.lock.frame_mutex);
+  rt.lock.rest = RestWatch{};
 }
 
 void deliver_recorded_input(Runtime& rt, PresentTarget& target) {
-  const std::uint64_t pushed_before = rt.keys.pushed();
+  const std::uint64_t pushed_before = rt.input.keys.pushed();
   target.deliver_input(rt);
   const double now = rt.backend ? rt.backend->now_seconds() : -1;
-  rt.input.deliver(rt.keys, now);
+  rt.input.state.deliver(rt.input.keys, now);
   input_delivered(rt);
-  if (rt.recorder && rt.backend) {
+  if (rt.input.recorder && rt.backend) {
     // Keys pushed out of a full queue never reach the program: only those still waiting count.
-    const std::vector<KeyCode> keys = rt.keys.newest(rt.keys.pushed() - pushed_before);
-    rt.recorder->observe(now, rt.input.real_reading(), rt.input.tapped(), keys);
+    const std::vector<KeyCode> keys = rt.input.keys.newest(rt.input.keys.pushed() - pushed_before);
+    rt.input.recorder->observe(now, rt.input.state.real_reading(), rt.input.state.tapped(), keys);
   }
 }
 

@@ -41,7 +41,7 @@ class PresentTarget {
   // step. Not called when nothing changed.
   virtual void show_rows(const std::uint32_t* rgb, std::span<const RowSpan> changed) = 0;
   // Called with the frame lock held, through deliver_recorded_input, after show_rows and
-  // wherever the back-end takes input between steps: reports what happened to rt.input
+  // wherever the back-end takes input between steps: reports what happened to rt.input.state
   // (platform/input/input_state.h), which then applies it.
   virtual void deliver_input(Runtime& rt) = 0;
 };

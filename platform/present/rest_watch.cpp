@@ -9,36 +9,39 @@ namespace fp {
 
 bool screen_as_shown(Runtime& rt, const std::uint8_t* shown, std::int32_t width,
                      std::int32_t height, const Palette& palette) {
-  if (rt.width != width || rt.height != height || shown == nullptr) return false;
-  if (rt.palette_changed) {
-    if (rt.palette != palette) return false;
-    rt.palette_changed = false;  // the same colours again (a previewed BMP's, every frame)
+  if (rt.screen.width != width || rt.screen.height != height || shown == nullptr) return false;
+  if (rt.screen.palette_changed) {
+    if (rt.screen.palette != palette) return false;
+    rt.screen.palette_changed = false;  // the same colours again (a previewed BMP's, every frame)
   }
-  if (rt.drawn_first > rt.drawn_last) return true;
+  if (rt.screen.drawn_first > rt.screen.drawn_last) return true;
   // The rows the screen really holds, as the presentation step counts them.
   const auto w = static_cast<std::size_t>(width);
   const std::int64_t rows = std::min<std::int64_t>(
-      {std::int64_t{height}, static_cast<std::int64_t>(rt.row_changed.size()),
-       static_cast<std::int64_t>(rt.pixels.size() / std::max<std::size_t>(w, 1))});
-  if (rt.drawn_first < 0 || rt.drawn_last >= rows) return false;  // let a step sort it out
-  std::uint8_t* const marks = rt.row_changed.data();
-  for (std::int32_t y = rt.drawn_first; y <= rt.drawn_last; ++y) {
+      {std::int64_t{height}, static_cast<std::int64_t>(rt.screen.row_changed.size()),
+       static_cast<std::int64_t>(rt.screen.pixels.size() / std::max<std::size_t>(w, 1))});
+  if (rt.screen.drawn_first < 0 || rt.screen.drawn_last >= rows)
+    return false;  // let a step sort it out
+  std::uint8_t* const marks = rt.screen.row_changed.data();
+  for (std::int32_t y = rt.screen.drawn_first; y <= rt.screen.drawn_last; ++y) {
     if ((marks[y] & kRowDrawn) == 0) continue;
     const std::size_t offset = static_cast<std::size_t>(y) * w;
-    if (std::memcmp(rt.pixels.data() + offset, shown + offset, w) != 0) {
-      rt.drawn_first = y;  // the rows before it are settled
+    if (std::memcmp(rt.screen.pixels.data() + offset, shown + offset, w) != 0) {
+      rt.screen.drawn_first = y;  // the rows before it are settled
       return false;
     }
     marks[y] &= static_cast<std::uint8_t>(~kRowDrawn);
   }
-  rt.drawn_first = 0;
-  rt.drawn_last = -1;
+  rt.screen.drawn_first = 0;
+  rt.screen.drawn_last = -1;
   return true;
 }
 
 void look_for_changes(Runtime& rt) {
-  RestWatch& watch = rt.rest;
-  if (!watch.resting || (rt.drawn_first > rt.drawn_last && !rt.palette_changed)) return;
+  RestWatch& watch = rt.lock.rest;
+  if (!watch.resting ||
+      (rt.screen.drawn_first > rt.screen.drawn_last && !rt.screen.palette_changed))
+    return;
   const auto now = std::chrono::steady_clock::now();
   if (now < watch.next_look) return;
   watch.next_look = now + watch.period;

@@ -51,8 +51,8 @@ class FrameRestTest : public ::testing::Test {
     draw_line(10, 30, 99, 59, 4, LineType::filled_box, kSolid, false);
     during();
     Runtime& rt = runtime();
-    std::lock_guard lock(rt.frame_mutex);
-    rt.input.end_frame();
+    std::lock_guard lock(rt.lock.frame_mutex);
+    rt.input.state.end_frame();
     const bool rests = frame_may_rest(rt);
     rt.frame_rest.has_due = false;  // as sleep_ms does after the rest
     return rests;
@@ -82,8 +82,8 @@ TEST_F(FrameRestTest, OnlyAFrameWithTheSameInputThatDrewNothingNewRests) {
       {"the palette changed",
        [&] {
          Runtime& rt = runtime();
-         std::lock_guard lock(rt.frame_mutex);
-         rt.palette[200].r ^= 1;
+         std::lock_guard lock(rt.lock.frame_mutex);
+         rt.screen.palette[200].r ^= 1;
        },
        false, 1},
       {"the clock read", [] { timer_seconds(); }, false, 2},
@@ -110,7 +110,7 @@ TEST_F(FrameRestTest, OnlyAFrameWithTheSameInputThatDrewNothingNewRests) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ends_resting(c.during), c.rests);
-    if (runtime().lock_depth > 0) unlock_screen(-1, -1);
+    if (runtime().lock.depth > 0) unlock_screen(-1, -1);
     int frames = 1;
     while (!ends_resting([] {}) && frames < 5) ++frames;
     EXPECT_EQ(frames, c.frames_to_rest);
@@ -130,7 +130,7 @@ TEST_F(FrameRestTest, TheLiteralLoopNeverRests) {
 // The rest ends with the program's own test: at the first clock reading past the change.
 TEST_F(FrameRestTest, TheRestGoesOnUntilTheAnnouncedChangeAndEndsAtInput) {
   Runtime& rt = runtime();
-  std::lock_guard lock(rt.frame_mutex);
+  std::lock_guard lock(rt.lock.frame_mutex);
   rt.frame_rest.has_due = true;
   rt.frame_rest.due_since = 1000.5;
   rt.frame_rest.due_after = 0.25;
@@ -138,9 +138,9 @@ TEST_F(FrameRestTest, TheRestGoesOnUntilTheAnnouncedChangeAndEndsAtInput) {
   EXPECT_FALSE(rest_goes_on(rt, 1000.751));
   rt.frame_rest.has_due = false;
   EXPECT_TRUE(rest_goes_on(rt, 1e9));
-  rt.input.pointer_moved(3, 3);
+  rt.input.state.pointer_moved(3, 3);
   EXPECT_FALSE(rest_goes_on(rt, 0)) << "input waiting";
-  rt.input.deliver(rt.keys);
+  rt.input.state.deliver(rt.input.keys);
   EXPECT_FALSE(rest_goes_on(rt, 0)) << "input applied since the frame began";
 }
 

@@ -24,8 +24,8 @@ class HeadlessTest : public ::testing::Test {
   // Writes one pixel as a drawing operation would.
   static void put(int x, int y, std::uint8_t colour) {
     Runtime& rt = runtime();
-    std::lock_guard lock(rt.frame_mutex);
-    rt.pixels[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)] = colour;
+    std::lock_guard lock(rt.lock.frame_mutex);
+    rt.screen.pixels[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)] = colour;
     mark_rows_changed(rt, y, y);
   }
 

@@ -53,8 +53,8 @@ TEST(KeyQueue, ClearEmptiesIt) {
 TEST(ReadKey, TakesTheOldestAndNeverWaits) {
   reset_runtime();
   EXPECT_EQ(read_key(), "");  // nothing queued, no screen: returns at once
-  runtime().keys.push("\x1b");
-  runtime().keys.push(KeyCode{kExtendedKey, kCloseButtonCode});
+  runtime().input.keys.push("\x1b");
+  runtime().input.keys.push(KeyCode{kExtendedKey, kCloseButtonCode});
   EXPECT_EQ(read_key(), "\x1b");
   EXPECT_EQ(read_key(),
             "\xff"

@@ -9,11 +9,11 @@
 namespace fp::test {
 
 inline void set_up_memory_screen(Runtime& rt, std::int32_t width, std::int32_t height) {
-  rt.width = width;
-  rt.height = height;
-  rt.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  rt.row_changed.assign(static_cast<std::size_t>(height), 1);
-  rt.palette = default_palette();
+  rt.screen.width = width;
+  rt.screen.height = height;
+  rt.screen.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  rt.screen.row_changed.assign(static_cast<std::size_t>(height), 1);
+  rt.screen.palette = default_palette();
 }
 
 }  // namespace fp::test

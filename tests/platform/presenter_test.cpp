@@ -39,12 +39,12 @@ class PresenterTest : public ::testing::Test {
   void fresh_screen() {
     reset_runtime();
     Runtime& rt = runtime();
-    rt.width = kW;
-    rt.height = kH;
-    rt.pixels.assign(kW * kH, 0);
-    rt.row_changed.assign(kH, 1);
-    rt.palette = default_palette();
-    rt.palette_changed = true;
+    rt.screen.width = kW;
+    rt.screen.height = kH;
+    rt.screen.pixels.assign(kW * kH, 0);
+    rt.screen.row_changed.assign(kH, 1);
+    rt.screen.palette = default_palette();
+    rt.screen.palette_changed = true;
     presenter.step(rt, target);
     target.shows.clear();
     target.deliveries = 0;
@@ -52,8 +52,8 @@ class PresenterTest : public ::testing::Test {
 
   void paint(int x, int y, std::uint8_t colour, bool flag = true) {
     Runtime& rt = runtime();
-    rt.pixels[y * kW + x] = colour;
-    if (flag) rt.row_changed[y] = 1;
+    rt.screen.pixels[y * kW + x] = colour;
+    if (flag) rt.screen.row_changed[y] = 1;
   }
 
   Presenter presenter;
@@ -62,7 +62,7 @@ class PresenterTest : public ::testing::Test {
 
 TEST_F(PresenterTest, FirstStepSendsTheWholeFrame) {
   Presenter fresh;
-  runtime().pixels[5 * kW + 7] = 4;
+  runtime().screen.pixels[5 * kW + 7] = 4;
   fresh.step(runtime(), target);
   ASSERT_EQ(target.shows.size(), 1u);
   EXPECT_EQ(target.shows[0], (std::vector<std::pair<int, int>>{{0, kH - 1}}));
@@ -95,7 +95,7 @@ TEST_F(PresenterTest, SendsOnlyRowsThatReallyDiffer) {
     SCOPED_TRACE(c.name);
     fresh_screen();
     for (int y : c.changed_rows) paint(y % kW, y, 9);
-    for (int y : c.redrawn_rows) runtime().row_changed[y] = 1;
+    for (int y : c.redrawn_rows) runtime().screen.row_changed[y] = 1;
     for (int y : c.unflagged_rows) paint(0, y, 9, false);
     presenter.step(runtime(), target);
     if (c.spans.empty()) {
@@ -108,19 +108,19 @@ TEST_F(PresenterTest, SendsOnlyRowsThatReallyDiffer) {
       EXPECT_EQ(presenter.rgb()[y * kW + y % kW], xrgb(default_palette()[9]));
     }
     for (int y : c.unflagged_rows) EXPECT_EQ(presenter.rgb()[y * kW], 0u);
-    for (auto flag : runtime().row_changed) EXPECT_EQ(flag, 0);
+    for (auto flag : runtime().screen.row_changed) EXPECT_EQ(flag, 0);
   }
 }
 
 TEST_F(PresenterTest, PaletteChangeRecoloursEveryRow) {
   Runtime& rt = runtime();
   paint(3, 1, 7, false);  // an unflagged change goes out with the recolouring too
-  rt.palette[0] = Rgb{1, 2, 3};
-  rt.palette_changed = true;
+  rt.screen.palette[0] = Rgb{1, 2, 3};
+  rt.screen.palette_changed = true;
   presenter.step(rt, target);
   ASSERT_EQ(target.shows.size(), 1u);
   EXPECT_EQ(target.shows[0], (std::vector<std::pair<int, int>>{{0, kH - 1}}));
-  EXPECT_FALSE(rt.palette_changed);
+  EXPECT_FALSE(rt.screen.palette_changed);
   EXPECT_EQ(presenter.rgb()[kH * kW - 1], 0x010203u);
   EXPECT_EQ(presenter.rgb()[1 * kW + 3], xrgb(default_palette()[7]));
 }
@@ -128,19 +128,19 @@ TEST_F(PresenterTest, PaletteChangeRecoloursEveryRow) {
 TEST_F(PresenterTest, PaletteRewrittenWithTheSameColoursRecoloursNothing) {
   Runtime& rt = runtime();
   paint(2, 4, 9);
-  rt.palette_changed = true;  // as a previewed BMP marks it every frame
+  rt.screen.palette_changed = true;  // as a previewed BMP marks it every frame
   presenter.step(rt, target);
   ASSERT_EQ(target.shows.size(), 1u);
   EXPECT_EQ(target.shows[0], (std::vector<std::pair<int, int>>{{4, 4}}));
-  EXPECT_FALSE(rt.palette_changed);
+  EXPECT_FALSE(rt.screen.palette_changed);
 }
 
 TEST_F(PresenterTest, ScreenSizeChangeResendsEverything) {
   Runtime& rt = runtime();
-  rt.width = 4;
-  rt.height = 3;
-  rt.pixels.assign(12, 10);
-  rt.row_changed.assign(3, 0);
+  rt.screen.width = 4;
+  rt.screen.height = 3;
+  rt.screen.pixels.assign(12, 10);
+  rt.screen.row_changed.assign(3, 0);
   presenter.step(rt, target);
   EXPECT_EQ(presenter.width(), 4);
   EXPECT_EQ(presenter.height(), 3);
@@ -192,11 +192,11 @@ TEST(PresenterDirectRows, WindowShowsWhatTheOwnFrameShowsThroughEverySwitch) {
     const int y = static_cast<int>(random() % kH);
     const auto colour = static_cast<std::uint8_t>(random() % 4);
     for (Runtime& rt : screens) {
-      rt.pixels[static_cast<std::size_t>(y * kW + x)] = colour;
-      rt.row_changed[static_cast<std::size_t>(y)] = 1;
+      rt.screen.pixels[static_cast<std::size_t>(y * kW + x)] = colour;
+      rt.screen.row_changed[static_cast<std::size_t>(y)] = 1;
       if (what == 0) {
-        rt.palette[colour].g ^= 0x40;
-        rt.palette_changed = true;
+        rt.screen.palette[colour].g ^= 0x40;
+        rt.screen.palette_changed = true;
       }
     }
     if (random() % 8 == 0) window.offer = !window.offer;
@@ -249,11 +249,11 @@ TEST(PresenterDirectRows, CanvasBytesAreTheOwnFramesColoursInRgbaOrder) {
         static_cast<std::uint8_t>(random() % 3 == 0 ? random() % 256 : random() % 16);
     const bool recolour = random() % 10 == 0;
     for (Runtime& rt : screens) {
-      std::fill_n(rt.pixels.begin() + y * kW + x, std::min(kW - x, 40), colour);
-      rt.row_changed[static_cast<std::size_t>(y)] = 1;
+      std::fill_n(rt.screen.pixels.begin() + y * kW + x, std::min(kW - x, 40), colour);
+      rt.screen.row_changed[static_cast<std::size_t>(y)] = 1;
       if (recolour) {
-        rt.palette[colour].r ^= 0x21;
-        rt.palette_changed = true;
+        rt.screen.palette[colour].r ^= 0x21;
+        rt.screen.palette_changed = true;
       }
     }
     direct.step(screens[0], canvas);

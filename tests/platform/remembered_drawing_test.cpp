@@ -197,8 +197,8 @@ TEST_F(RememberedDrawingTest, AnUnfinishedDrawingLeavesRememberingWorking) {
   // The bracket it began is closed too: another thread may take the frame lock.
   bool locked = false;
   std::thread([&] {
-    locked = runtime().frame_mutex.try_lock();
-    if (locked) runtime().frame_mutex.unlock();
+    locked = runtime().lock.frame_mutex.try_lock();
+    if (locked) runtime().lock.frame_mutex.unlock();
   }).join();
   EXPECT_TRUE(locked);
 }
@@ -252,10 +252,10 @@ TEST_F(RememberedDrawingTest, ALeftOutDrawingNeverDiffersFromDrawingIt) {
             break;
           }
           ++left_out;
-          const std::vector<std::uint8_t> before = runtime().pixels;
+          const std::vector<std::uint8_t> before = runtime().screen.pixels;
           ASSERT_FALSE(testing::draw_and_remember(x, y, 40, 20, fill, caption));
           testing::draw_box_anyway(x, y, 40, 20, fill, caption);
-          ASSERT_EQ(runtime().pixels, before) << "seed " << seed << ", operation " << op;
+          ASSERT_EQ(runtime().screen.pixels, before) << "seed " << seed << ", operation " << op;
       }
     }
   }

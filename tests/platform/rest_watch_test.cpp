@@ -44,13 +44,13 @@ class RestWatchTest : public testing::Test {
   }
   static bool resting() {
     Runtime& rt = runtime();
-    std::lock_guard lock(rt.frame_mutex);
-    return rt.rest.resting;
+    std::lock_guard lock(rt.lock.frame_mutex);
+    return rt.lock.rest.resting;
   }
   static void look_due_now() {
     Runtime& rt = runtime();
-    std::lock_guard lock(rt.frame_mutex);
-    rt.rest.next_look = steady_clock::now() - hours(1);
+    std::lock_guard lock(rt.lock.frame_mutex);
+    rt.lock.rest.next_look = steady_clock::now() - hours(1);
   }
   static void box(std::int32_t colour) {
     draw_line(10, 2, 20, 5, colour, LineType::filled_box, kSolid, false);
@@ -89,7 +89,8 @@ TEST_F(RestWatchTest, RowsDrawnAsTheyWereAreNoChange) {
     if (bracket) unlock_screen(-1, -1);
     EXPECT_EQ(wakes_, 0) << bracket;
     EXPECT_TRUE(resting()) << bracket;
-    for (const std::uint8_t mark : runtime().row_changed) EXPECT_EQ(mark & kRowDrawn, 0) << bracket;
+    for (const std::uint8_t mark : runtime().screen.row_changed)
+      EXPECT_EQ(mark & kRowDrawn, 0) << bracket;
     presenter_.end_rest(runtime());
   }
   presenter_.step(runtime(), target_);
@@ -98,10 +99,11 @@ TEST_F(RestWatchTest, RowsDrawnAsTheyWereAreNoChange) {
 
 TEST_F(RestWatchTest, APaletteWriteWakesOnlyWhenAColourDiffers) {
   ASSERT_TRUE(rest({}));
-  const std::vector<Rgb> same(runtime().palette.begin(), runtime().palette.begin() + 16);
+  const std::vector<Rgb> same(runtime().screen.palette.begin(),
+                              runtime().screen.palette.begin() + 16);
   set_palette_entries(0, same);
   EXPECT_EQ(wakes_, 0);
-  EXPECT_FALSE(runtime().palette_changed) << "the same colours are settled";
+  EXPECT_FALSE(runtime().screen.palette_changed) << "the same colours are settled";
   std::vector<Rgb> other = same;
   other[7].g ^= 0x55;
   set_palette_entries(0, other);
@@ -126,14 +128,14 @@ TEST_F(RestWatchTest, NoRestWhileAChangeOrInputWaits) {
   presenter_.step(runtime(), target_);
   {
     Runtime& rt = runtime();
-    std::lock_guard lock(rt.frame_mutex);
-    rt.input.key_arrived("a");
+    std::lock_guard lock(rt.lock.frame_mutex);
+    rt.input.state.key_arrived("a");
   }
   EXPECT_FALSE(rest({})) << "a key not yet applied";
   {
     Runtime& rt = runtime();
-    std::lock_guard lock(rt.frame_mutex);
-    rt.input.deliver(rt.keys);
+    std::lock_guard lock(rt.lock.frame_mutex);
+    rt.input.state.deliver(rt.input.keys);
   }
   EXPECT_TRUE(rest({}));
 }

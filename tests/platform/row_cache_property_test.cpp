@@ -35,9 +35,9 @@ struct FrameTarget final : PresentTarget {
 // here rather than through mark_rows_changed, so that a fault there cannot hide in both runs.
 void forget_row_knowledge() {
   Runtime& rt = runtime();
-  std::lock_guard lock(rt.frame_mutex);
-  std::fill(rt.row_changed.begin(), rt.row_changed.end(), kRowDrawn | kRowMarked);
-  std::fill(rt.row_one_colour.begin(), rt.row_one_colour.end(), kNoOneColour);
+  std::lock_guard lock(rt.lock.frame_mutex);
+  std::fill(rt.screen.row_changed.begin(), rt.screen.row_changed.end(), kRowDrawn | kRowMarked);
+  std::fill(rt.screen.row_one_colour.begin(), rt.screen.row_one_colour.end(), kNoOneColour);
   for (RememberedDrawing& d : rt.remembered->slots) d.held = false;
 }
 
@@ -119,7 +119,7 @@ void random_operation(std::mt19937& random, std::int32_t& locks) {
       // A palette write, often of the colours already there (as a previewed BMP does).
       std::vector<Rgb> colours(1 + random() % 16);
       for (std::size_t i = 0; i < colours.size(); ++i) {
-        colours[i] = runtime().palette[i];
+        colours[i] = runtime().screen.palette[i];
         if (random() % 3 == 0) colours[i].g ^= 0x55;
       }
       set_palette_entries(0, colours);
@@ -174,7 +174,7 @@ std::vector<std::vector<std::uint32_t>> presented_frames(unsigned seed, Presenti
   std::vector<std::vector<std::uint32_t>> frames;
   const auto step = [&] {
     if (run == Presenting::plain) forget_row_knowledge();
-    if (resting && runtime().rest.resting) {
+    if (resting && runtime().lock.rest.resting) {
       frames.push_back(presenter.rgb());  // no step: the picture stands as presented
       ++seen.skipped;
       return;

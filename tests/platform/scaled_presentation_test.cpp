@@ -70,11 +70,11 @@ TEST(ScaledPresentation, EveryBlockShowsItsScreenPixelAndTheBordersStayUntouched
       const int y = static_cast<int>(random() % kH);
       const auto colour = static_cast<std::uint8_t>(random() % 16);
       for (Runtime& rt : screens) {
-        rt.pixels[static_cast<std::size_t>(y * kW + x)] = colour;
-        rt.row_changed[static_cast<std::size_t>(y)] = 1;
+        rt.screen.pixels[static_cast<std::size_t>(y * kW + x)] = colour;
+        rt.screen.row_changed[static_cast<std::size_t>(y)] = 1;
         if (round % 17 == 5) {
-          rt.palette[colour].b ^= 0x20;
-          rt.palette_changed = true;
+          rt.screen.palette[colour].b ^= 0x20;
+          rt.screen.palette_changed = true;
         }
       }
       if (round % 13 == 7) {
@@ -107,8 +107,8 @@ TEST(ScaledPresentation, AChangedScreenRowIsReportedAsItsScreenRowOnly) {
   // A row written over with other colours is converted again; the spans stay in screen rows,
   // and the window turns them into its own rows.
   const std::uint32_t before = window.at(1, 1 + 4 * 3);
-  rt.pixels[4 * kW] = 9;
-  rt.row_changed.assign(kH, 1);  // every row drawn, one really changed
+  rt.screen.pixels[4 * kW] = 9;
+  rt.screen.row_changed.assign(kH, 1);  // every row drawn, one really changed
   window.shown.clear();
   presenter.step(rt, window);
   ASSERT_EQ(window.shown.size(), 1u);

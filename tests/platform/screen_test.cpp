@@ -12,33 +12,34 @@ namespace {
 using ScreenTest = DrawingTest;
 
 bool all_rows_marked() {
-  const auto& marks = runtime().row_changed;
+  const auto& marks = runtime().screen.row_changed;
   return std::all_of(marks.begin(), marks.end(), [](std::uint8_t m) { return m != 0; });
 }
 
 TEST_F(ScreenTest, OpenScreenStartsFromTheDocumentedState) {
   Runtime& rt = runtime();
   EXPECT_TRUE(rt.screen_open);
-  EXPECT_EQ(rt.width, 640);
-  EXPECT_EQ(rt.height, 480);
-  EXPECT_TRUE(std::all_of(rt.pixels.begin(), rt.pixels.end(), [](auto p) { return p == 0; }));
-  EXPECT_EQ(rt.pixels.size(), 640u * 480u);
-  EXPECT_EQ(rt.palette, default_palette());
-  EXPECT_EQ(rt.foreground, 15);
-  EXPECT_EQ(rt.background, 0);
-  EXPECT_FALSE(rt.view.active);
-  EXPECT_FALSE(rt.window.active);
-  EXPECT_TRUE(rt.palette_changed);
+  EXPECT_EQ(rt.screen.width, 640);
+  EXPECT_EQ(rt.screen.height, 480);
+  EXPECT_TRUE(
+      std::all_of(rt.screen.pixels.begin(), rt.screen.pixels.end(), [](auto p) { return p == 0; }));
+  EXPECT_EQ(rt.screen.pixels.size(), 640u * 480u);
+  EXPECT_EQ(rt.screen.palette, default_palette());
+  EXPECT_EQ(rt.draw.foreground, 15);
+  EXPECT_EQ(rt.draw.background, 0);
+  EXPECT_FALSE(rt.draw.view.active);
+  EXPECT_FALSE(rt.draw.window.active);
+  EXPECT_TRUE(rt.screen.palette_changed);
   EXPECT_TRUE(all_rows_marked());
   // The three fonts lie back to back in the block; 8 x 16 serves a 480-line screen.
-  EXPECT_EQ(rt.text_fonts[0].glyphs, rt.font_block.data());
-  EXPECT_EQ(rt.text_fonts[1].glyphs, rt.font_block.data() + 2048);
-  EXPECT_EQ(rt.text_fonts[2].glyphs, rt.font_block.data() + 5632);
-  EXPECT_EQ(rt.text_fonts[0].height, 8);
-  EXPECT_EQ(rt.text_fonts[1].height, 14);
-  EXPECT_EQ(rt.text_fonts[2].height, 16);
-  EXPECT_EQ(rt.current_font, 2);
-  EXPECT_EQ(glyph_table().data(), rt.font_block.data() + 5632);
+  EXPECT_EQ(rt.draw.text_fonts[0].glyphs, rt.draw.font_block.data());
+  EXPECT_EQ(rt.draw.text_fonts[1].glyphs, rt.draw.font_block.data() + 2048);
+  EXPECT_EQ(rt.draw.text_fonts[2].glyphs, rt.draw.font_block.data() + 5632);
+  EXPECT_EQ(rt.draw.text_fonts[0].height, 8);
+  EXPECT_EQ(rt.draw.text_fonts[1].height, 14);
+  EXPECT_EQ(rt.draw.text_fonts[2].height, 16);
+  EXPECT_EQ(rt.draw.current_font, 2);
+  EXPECT_EQ(glyph_table().data(), rt.draw.font_block.data() + 5632);
 }
 
 TEST_F(ScreenTest, DefaultPaletteHoldsTheSystemsColours) {
@@ -65,8 +66,8 @@ TEST_F(ScreenTest, GlyphsAreFilledOnlyAtTheFirstOpen) {
   glyph_table()[16 * 'A'] = 0xAA;
   EXPECT_EQ(open_screen(320, 200, 8, 1, true, 0), kResultOk);
   EXPECT_EQ(glyph_table()[16 * 'A'], 0xAA);
-  EXPECT_EQ(runtime().width, 320);
-  EXPECT_EQ(runtime().current_font, 0);
+  EXPECT_EQ(runtime().screen.width, 320);
+  EXPECT_EQ(runtime().draw.current_font, 0);
 }
 
 TEST_F(ScreenTest, TextRowsChooseTheFontByGlyphHeight) {
@@ -83,12 +84,12 @@ TEST_F(ScreenTest, TextRowsChooseTheFontByGlyphHeight) {
     clear_row_marks();
     EXPECT_EQ(set_text_rows(std::nullopt, c.rows), c.result) << c.rows << " rows";
     if (c.result == kResultOk) {
-      EXPECT_EQ(runtime().current_font, c.font) << c.rows << " rows";
-      EXPECT_FALSE(runtime().view.active);
+      EXPECT_EQ(runtime().draw.current_font, c.font) << c.rows << " rows";
+      EXPECT_FALSE(runtime().draw.view.active);
       EXPECT_EQ(pixel(12, 12), 0) << "the screen is cleared";
       EXPECT_TRUE(all_rows_marked());
     } else {
-      EXPECT_TRUE(runtime().view.active) << "a refused call changes nothing";
+      EXPECT_TRUE(runtime().draw.view.active) << "a refused call changes nothing";
       EXPECT_EQ(pixel(12, 12), 9);
     }
   }
@@ -99,21 +100,22 @@ TEST_F(ScreenTest, LocksNestAndUnlockMarksRows) {
   clear_row_marks();
   lock_screen();
   lock_screen();
-  EXPECT_EQ(rt.lock_depth, 2);
+  EXPECT_EQ(rt.lock.depth, 2);
   unlock_screen(7, 5);
-  EXPECT_EQ(rt.lock_depth, 1);
+  EXPECT_EQ(rt.lock.depth, 1);
   for (std::int32_t y = 3; y <= 9; ++y) {
-    EXPECT_EQ(rt.row_changed[static_cast<std::size_t>(y)] != 0, y >= 5 && y <= 7) << "row " << y;
+    EXPECT_EQ(rt.screen.row_changed[static_cast<std::size_t>(y)] != 0, y >= 5 && y <= 7)
+        << "row " << y;
   }
   unlock_screen(-1, -1);
-  EXPECT_EQ(rt.lock_depth, 0);
+  EXPECT_EQ(rt.lock.depth, 0);
   EXPECT_TRUE(all_rows_marked());
   unlock_screen(-1, -1);  // one too many: ignored
-  EXPECT_EQ(rt.lock_depth, 0);
+  EXPECT_EQ(rt.lock.depth, 0);
   bool free_for_others = false;
   std::thread other([&] {
-    free_for_others = rt.frame_mutex.try_lock();
-    if (free_for_others) rt.frame_mutex.unlock();
+    free_for_others = rt.lock.frame_mutex.try_lock();
+    if (free_for_others) rt.lock.frame_mutex.unlock();
   });
   other.join();
   EXPECT_TRUE(free_for_others) << "every level was released";
@@ -121,15 +123,15 @@ TEST_F(ScreenTest, LocksNestAndUnlockMarksRows) {
 
 TEST_F(ScreenTest, PaletteEntriesOutsideTheTableAreSkipped) {
   const Rgb colours[] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
-  runtime().palette_changed = false;
+  runtime().screen.palette_changed = false;
   set_palette_entries(254, colours);
   set_palette_entries(-2, colours);
-  const Palette& p = runtime().palette;
+  const Palette& p = runtime().screen.palette;
   EXPECT_EQ(p[254], (Rgb{1, 2, 3}));
   EXPECT_EQ(p[255], (Rgb{4, 5, 6}));
   EXPECT_EQ(p[0], (Rgb{7, 8, 9}));
   EXPECT_EQ(p[1], default_palette()[1]);
-  EXPECT_TRUE(runtime().palette_changed);
+  EXPECT_TRUE(runtime().screen.palette_changed);
 }
 
 }  // namespace

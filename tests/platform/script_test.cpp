@@ -227,9 +227,9 @@ class ScriptRunTest : public ::testing::Test {
   const double start = timer_seconds();
   {
     Runtime& rt = runtime();
-    std::lock_guard lock(rt.frame_mutex);
-    rt.pixels[1 * 640 + 2] = 12;
-    rt.pixels[479 * 640 + 639] = 9;
+    std::lock_guard lock(rt.lock.frame_mutex);
+    rt.screen.pixels[1 * 640 + 2] = 12;
+    rt.screen.pixels[479 * 640 + 639] = 9;
     mark_rows_changed(rt, 0, 479);
   }
   MouseState last = get_mouse();
@@ -371,8 +371,8 @@ TEST_F(ScriptRunTest, WritePngWritesThePresentedFrame) {
   open_headless();
   {
     Runtime& rt = runtime();
-    std::lock_guard lock(rt.frame_mutex);
-    rt.pixels[100 * 640 + 200] = 15;
+    std::lock_guard lock(rt.lock.frame_mutex);
+    rt.screen.pixels[100 * 640 + 200] = 15;
     mark_rows_changed(rt, 100, 100);
   }
   headless::present_now();

@@ -43,12 +43,12 @@ class WidgetTest : public ::testing::Test {
 
   // Immediate: the next get_mouse sees it.
   static void set_mouse(std::int32_t x, std::int32_t y, std::int32_t buttons) {
-    runtime().input.place({x, y, 0, buttons, 0});
+    runtime().input.state.place({x, y, 0, buttons, 0});
   }
-  static void mouse_away() { runtime().input.place(kMouseAway); }
+  static void mouse_away() { runtime().input.state.place(kMouseAway); }
 
   static int pixel(std::int32_t x, std::int32_t y) {
-    return runtime().pixels[static_cast<std::size_t>(y) * kScreenW + x];
+    return runtime().screen.pixels[static_cast<std::size_t>(y) * kScreenW + x];
   }
 
   // "" when every pixel of (x1, y1)-(x2, y2) is colour, else where the first one differs.

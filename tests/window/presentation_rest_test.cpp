@@ -123,8 +123,8 @@ class PresentationThreadAtRest : public testing::Test {
     while (Clock::now() < deadline) {
       unchanging_frame();
       Runtime& rt = runtime();
-      std::lock_guard lock(rt.frame_mutex);
-      if (rt.rest.resting) return true;
+      std::lock_guard lock(rt.lock.frame_mutex);
+      if (rt.lock.rest.resting) return true;
     }
     return false;
   }
@@ -195,8 +195,8 @@ TEST_F(PresentationThreadAtRest, RestingFramesSleepUntilInputEndsTheirRestAtOnce
   });
   const auto input_changes = [] {
     Runtime& rt = runtime();
-    std::lock_guard lock(rt.frame_mutex);
-    return rt.input.changes();
+    std::lock_guard lock(rt.lock.frame_mutex);
+    return rt.input.state.changes();
   };
   unchanging_frame();  // takes what came meanwhile
   const std::uint64_t before = input_changes();

@@ -45,9 +45,9 @@ class RecordingTarget final : public PresentTarget {
   }
   void deliver_input(Runtime& rt) override {
     ++deliveries;
-    if (deliveries % 50 == 0) rt.input.key_arrived("x");
-    rt.input.pointer_moved(deliveries % 640, 10);
-    rt.input.buttons_are(deliveries % 2);
+    if (deliveries % 50 == 0) rt.input.state.key_arrived("x");
+    rt.input.state.pointer_moved(deliveries % 640, 10);
+    rt.input.state.buttons_are(deliveries % 2);
   }
   int frames = 0;
   int torn = 0;
@@ -354,7 +354,7 @@ TEST(WindowBackend, NoDisplayMeansResultOneSilentlyAndTheScreenStillWorks) {
     for (const char* name : reason_names)
       EXPECT_NE(why_no_window().find(name), std::string::npos) << why_no_window();
     draw_line(10, 10, 10, 10, 4, LineType::line, kSolid, false);
-    EXPECT_EQ(runtime().pixels[10 * 640 + 10], 4);
+    EXPECT_EQ(runtime().screen.pixels[10 * 640 + 10], 4);
     EXPECT_EQ(get_mouse(), kMouseAway);
     EXPECT_EQ(read_key(), "");
     reset_runtime();

@@ -41,8 +41,8 @@ bool HeadlessBackend::start(Runtime& rt) {
   rt_ = &rt;
   {
     // No other window to take the focus: the pointer reads once it is put on the screen.
-    std::lock_guard lock(rt.frame_mutex);
-    rt.input.focus_gained();
+    std::lock_guard lock(rt.lock.frame_mutex);
+    rt.input.state.focus_gained();
   }
   // An empty FONTPICK_SCRIPT counts as unset.
   const std::filesystem::path path = environment_path("FONTPICK_SCRIPT");
@@ -67,7 +67,7 @@ void HeadlessBackend::stop() {
 void HeadlessBackend::advance(std::int64_t ms) {
   if (rt_ == nullptr) return;
   // A step deferred while the program held the frame lock runs at the first chance after.
-  if (step_deferred_ && rt_->lock_depth == 0) run_step();
+  if (step_deferred_ && rt_->lock.depth == 0) run_step();
   if (ms > 0) {
     const std::int64_t end = now_ms_ + ms;
     for (std::int64_t due = (now_ms_ / headless::kPresentPeriodMs + 1) * headless::kPresentPeriodMs;
@@ -87,7 +87,7 @@ void HeadlessBackend::rest_frames(Runtime& rt) {
   FrameRest& fr = rt.frame_rest;
   for (;;) {
     {
-      std::lock_guard lock(rt.frame_mutex);
+      std::lock_guard lock(rt.lock.frame_mutex);
       if (!rest_goes_on(rt, now_seconds())) break;
     }
     if (fr.files.changed()) break;
@@ -103,7 +103,7 @@ void HeadlessBackend::present_now() {
 // due while the program holds it is deferred (several collapse into one) until the next
 // sleep_ms or advance that finds the lock free.
 void HeadlessBackend::present_or_defer() {
-  if (rt_->lock_depth > 0) {
+  if (rt_->lock.depth > 0) {
     step_deferred_ = true;
     return;
   }
@@ -174,8 +174,8 @@ void HeadlessBackend::end_if_overdue() {
 // input state tells a position outside the screen as away, as the window's pointer there.
 void HeadlessBackend::queue_mouse(const MouseState& mouse) {
   if (rt_ == nullptr) return;
-  std::lock_guard lock(rt_->frame_mutex);
-  InputState& input = rt_->input;
+  std::lock_guard lock(rt_->lock.frame_mutex);
+  InputState& input = rt_->input.state;
   if (mouse == kMouseAway) {
     input.pointer_left();
     return;
@@ -187,8 +187,8 @@ void HeadlessBackend::queue_mouse(const MouseState& mouse) {
 
 void HeadlessBackend::queue_key(const KeyCode& key) {
   if (rt_ == nullptr) return;
-  std::lock_guard lock(rt_->frame_mutex);
-  rt_->input.key_arrived(key);
+  std::lock_guard lock(rt_->lock.frame_mutex);
+  rt_->input.state.key_arrived(key);
 }
 
 }  // namespace fp

@@ -13,11 +13,12 @@ namespace {
 // The pointer at (x, y) in SDL's window coordinates, reported in screen pixels; on the
 // borders around a scaled picture it lies off the screen.
 void report_position(Runtime& rt, const PictureLayout& layout, std::int32_t x, std::int32_t y) {
-  const std::optional<ScreenPoint> at = screen_point(layout, rt.width, rt.height, x, y);
+  const std::optional<ScreenPoint> at =
+      screen_point(layout, rt.screen.width, rt.screen.height, x, y);
   if (at) {
-    rt.input.pointer_moved(at->x, at->y);
+    rt.input.state.pointer_moved(at->x, at->y);
   } else {
-    rt.input.pointer_moved(-1, -1);
+    rt.input.state.pointer_moved(-1, -1);
   }
 }
 
@@ -34,7 +35,7 @@ std::size_t EventIntake::deliver(Runtime& rt, SDL_Window* window, const PictureL
   const bool grabbed = SDL_GetWindowGrab(window) == SDL_TRUE;
   if (grabbed != grabbed_) {
     grabbed_ = grabbed;
-    rt.input.grab_changed(grabbed);
+    rt.input.state.grab_changed(grabbed);
   }
   return taken;
 }
@@ -58,7 +59,7 @@ void EventIntake::handle_event(Runtime& rt, SDL_Window* window, const SDL_Event&
     case SDL_KEYDOWN: {
       const KeyCode code = key_press_code(event.key.keysym);
       if (code.empty()) break;
-      rt.input.key_arrived(code);
+      rt.input.state.key_arrived(code);
       drop_next_text_ = (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
       break;
     }
@@ -67,26 +68,26 @@ void EventIntake::handle_event(Runtime& rt, SDL_Window* window, const SDL_Event&
       for (const char byte :
            typed_keys(event.text.text,
                       rt.display.cp1251_letters ? TypedKeys::cp1251_letters : TypedKeys::cp437))
-        rt.input.key_arrived(KeyCode(1, byte));
+        rt.input.state.key_arrived(KeyCode(1, byte));
       break;
     case SDL_MOUSEMOTION:
       report_position(rt, layout, event.motion.x, event.motion.y);
-      rt.input.buttons_are(mouse_button_bits(event.motion.state));
+      rt.input.state.buttons_are(mouse_button_bits(event.motion.state));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       report_position(rt, layout, event.button.x, event.button.y);
       const std::int32_t bit = mouse_button_bits(SDL_BUTTON(event.button.button));
       if (event.type == SDL_MOUSEBUTTONDOWN) {
-        rt.input.button_down(bit);
+        rt.input.state.button_down(bit);
       } else {
-        rt.input.button_up(bit);
+        rt.input.state.button_up(bit);
       }
       break;
     }
     case SDL_MOUSEWHEEL:
-      rt.input.wheel_moved(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
-                                                                           : event.wheel.y);
+      rt.input.state.wheel_moved(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                                 : event.wheel.y);
       break;
     case SDL_WINDOWEVENT:
       handle_window_event(rt, event.window.event);
@@ -103,23 +104,23 @@ void EventIntake::handle_event(Runtime& rt, SDL_Window* window, const SDL_Event&
 void EventIntake::handle_window_event(Runtime& rt, std::uint8_t what) {
   switch (what) {
     case SDL_WINDOWEVENT_ENTER:
-      rt.input.pointer_entered();
+      rt.input.state.pointer_entered();
       break;
     case SDL_WINDOWEVENT_LEAVE:
-      rt.input.pointer_left();
+      rt.input.state.pointer_left();
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      rt.input.focus_gained();
+      rt.input.state.focus_gained();
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      rt.input.focus_lost();
+      rt.input.state.focus_lost();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       refresh_window_ = true;
       break;
     case SDL_WINDOWEVENT_CLOSE:
-      rt.input.close_button();
+      rt.input.state.close_button();
       break;
     default:
       break;

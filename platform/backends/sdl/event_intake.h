@@ -28,7 +28,7 @@ class EventIntake {
   bool took_any() const { return budget_ != kMaxEventsPerStep; }
 
   // Called with the frame lock held: SDL's waiting events, no more than the step's budget
-  // allows, reported to rt.input; the pointer mapped through layout. Returns how many.
+  // allows, reported to rt.input.state; the pointer mapped through layout. Returns how many.
   std::size_t deliver(Runtime& rt, SDL_Window* window, const PictureLayout& layout);
 
   // The pointer where SDL last saw it in the window, reported again through a new layout:

@@ -103,7 +103,7 @@ class SdlBackend final : public Backend, private PresentTarget {
     started.set_value(ok);      // start() may return now: touch neither promise nor result again
     if (!ok) return;
     x11_ = X11Connection(picture_.window());
-    recording_ = rt.recorder != nullptr;
+    recording_ = rt.input.recorder != nullptr;
     last_input_ = Clock::now();
     run_steps(rt);
     close_window();
@@ -189,7 +189,7 @@ class SdlBackend final : public Backend, private PresentTarget {
     for (;;) {
       bool frames_rest = false;
       {
-        std::lock_guard lock(rt.frame_mutex);
+        std::lock_guard lock(rt.lock.frame_mutex);
         frames_rest = rt.frame_rest.resting;
       }
       const auto until = frames_rest ? Clock::now() + kFramesRestLook
@@ -245,7 +245,7 @@ class SdlBackend final : public Backend, private PresentTarget {
         last_input_ = Clock::now();
       }
       {
-        std::lock_guard lock(rt.frame_mutex);
+        std::lock_guard lock(rt.lock.frame_mutex);
         deliver_recorded_input(rt, *this);
       }
       const auto wanted = std::max(Clock::now() + kShowInputAfter, last_step_ + kShortestStepGap);
@@ -262,7 +262,7 @@ class SdlBackend final : public Backend, private PresentTarget {
 
   bool open_window(Runtime& rt) {
     if (!start_video(failure_)) return false;
-    const CreatedWindow created = create_window(rt.width, rt.height, rt.display);
+    const CreatedWindow created = create_window(rt.screen.width, rt.screen.height, rt.display);
     if (created.window == nullptr ||
         !picture_.open(created.window, created.scaled, created.most_scale)) {
       failure_ = "cannot open a window on " + displays_named() + ": " + printable(SDL_GetError());

@@ -57,13 +57,13 @@ class WebBackend final : public Backend, private PresentTarget {
   bool start(Runtime& rt) override {
     if (started_) return true;
     rt_ = &rt;
-    width_ = rt.width;
-    height_ = rt.height;
+    width_ = rt.screen.width;
+    height_ = rt.screen.height;
     rgba_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
     rgba_fresh_ = true;
     fontpick_canvas_open(width_, height_);
     fontpick_page_listen_typing(this);
-    if (fontpick_page_has_focus() != 0) rt.input.focus_gained();
+    if (fontpick_page_has_focus() != 0) rt.input.state.focus_gained();
     listen();
     started_ = true;
     // The first sleep shows the first frame at once, not a period later.
@@ -85,7 +85,7 @@ class WebBackend final : public Backend, private PresentTarget {
   // shows the same frame either way (nothing draws while the program sleeps), and the input
   // that comes in during the sleep waits for the next step either way.
   void sleep_ms(std::int32_t ms) override {
-    if (rt_ != nullptr && rt_->lock_depth == 0) {
+    if (rt_ != nullptr && rt_->lock.depth == 0) {
       const double now = emscripten_get_now();
       if (now - last_step_ms_ >= kPresentPeriodMs) {
         last_step_ms_ = now;
@@ -134,7 +134,7 @@ class WebBackend final : public Backend, private PresentTarget {
   void deliver_input(Runtime&) override {}
 
   // The callbacks run while the program sleeps, on the page's one thread.
-  InputState* input() { return rt_ != nullptr ? &rt_->input : nullptr; }
+  InputState* input() { return rt_ != nullptr ? &rt_->input.state : nullptr; }
 
   void listen() {
     emscripten_set_mousemove_callback(kCanvas, this, true, on_mouse);
@@ -165,7 +165,7 @@ class WebBackend final : public Backend, private PresentTarget {
     auto& backend = *static_cast<WebBackend*>(self);
     InputState* input = backend.input();
     if (input == nullptr) return false;
-    std::lock_guard lock(backend.rt_->frame_mutex);
+    std::lock_guard lock(backend.rt_->lock.frame_mutex);
     if (type == EMSCRIPTEN_EVENT_MOUSELEAVE) {
       input->pointer_left();
       return false;
@@ -185,7 +185,7 @@ class WebBackend final : public Backend, private PresentTarget {
     const std::int32_t step = wheel->deltaY < 0 ? 1 : wheel->deltaY > 0 ? -1 : 0;
     auto& backend = *static_cast<WebBackend*>(self);
     if (step != 0 && backend.input() != nullptr) {
-      std::lock_guard lock(backend.rt_->frame_mutex);
+      std::lock_guard lock(backend.rt_->lock.frame_mutex);
       backend.input()->wheel_moved(step);
     }
     return false;
@@ -203,7 +203,7 @@ class WebBackend final : public Backend, private PresentTarget {
     if (codes.empty()) return false;  // not a key the program takes: the browser keeps it
     auto& backend = *static_cast<WebBackend*>(self);
     if (backend.input() == nullptr) return true;
-    std::lock_guard lock(backend.rt_->frame_mutex);
+    std::lock_guard lock(backend.rt_->lock.frame_mutex);
     for (const KeyCode& code : codes) backend.input()->key_arrived(code);
     return true;
   }
@@ -212,7 +212,7 @@ class WebBackend final : public Backend, private PresentTarget {
     auto& backend = *static_cast<WebBackend*>(self);
     InputState* input = backend.input();
     if (input == nullptr) return false;
-    std::lock_guard lock(backend.rt_->frame_mutex);
+    std::lock_guard lock(backend.rt_->lock.frame_mutex);
     if (type == EMSCRIPTEN_EVENT_FOCUS) {
       input->focus_gained();
     } else {
@@ -226,7 +226,7 @@ class WebBackend final : public Backend, private PresentTarget {
   void take_text(const char* utf8) {
     InputState* in = input();
     if (in == nullptr) return;
-    std::lock_guard lock(rt_->frame_mutex);
+    std::lock_guard lock(rt_->lock.frame_mutex);
     for (const char byte : text_to_cp437(utf8)) {
       if (static_cast<unsigned char>(byte) < 0x20) continue;
       in->key_arrived(KeyCode(1, byte));

@@ -114,7 +114,7 @@ class Win32Backend final : public Backend, private PresentTarget {
     const bool ok = open_window(rt);
     started.set_value(ok);  // start() may return now: touch neither promise nor result again
     if (!ok) return;
-    const bool recording = rt.recorder != nullptr;  // --record notes every step: no rest
+    const bool recording = rt.input.recorder != nullptr;  // --record notes every step: no rest
     auto next = Clock::now();
     bool pump = true;
     int quiet_steps = 0;
@@ -207,7 +207,7 @@ class Win32Backend final : public Backend, private PresentTarget {
                                                      QS_ALLINPUT, MWMO_INPUTAVAILABLE);
       if (woke == WAIT_TIMEOUT) return true;
       if (pump_messages()) {
-        std::lock_guard lock(rt.frame_mutex);
+        std::lock_guard lock(rt.lock.frame_mutex);
         deliver_recorded_input(rt, *this);
         input_taken_ = true;
       }
@@ -266,8 +266,8 @@ class Win32Backend final : public Backend, private PresentTarget {
   // The client area's size and the picture's place in it, from the options.
   void lay_out(Runtime& rt, const RECT& monitor, const RECT& work) {
     const DisplayOptions options = rt.display;
-    const std::int32_t width = rt.width;
-    const std::int32_t height = rt.height;
+    const std::int32_t width = rt.screen.width;
+    const std::int32_t height = rt.screen.height;
     if (options.fullscreen) {
       client_width_ = monitor.right - monitor.left;
       client_height_ = monitor.bottom - monitor.top;

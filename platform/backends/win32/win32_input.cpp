@@ -143,10 +143,11 @@ bool Win32Input::on_message(HWND window, UINT message, WPARAM w, LPARAM l) {
 }
 
 void Win32Input::apply(Runtime& rt, const PictureLayout& layout, const Fact& fact) {
-  InputState& input = rt.input;
+  InputState& input = rt.input.state;
   // Client pixels through the picture's layout; on a border the pointer reads as away.
   const auto report_position = [&](std::int32_t x, std::int32_t y) {
-    const std::optional<ScreenPoint> at = screen_point(layout, rt.width, rt.height, x, y);
+    const std::optional<ScreenPoint> at =
+        screen_point(layout, rt.screen.width, rt.screen.height, x, y);
     if (at) {
       input.pointer_moved(at->x, at->y);
     } else {

@@ -1,5 +1,5 @@
 // The window's messages as the runtime's input: the one place where Win32 input is reported to
-// the runtime's input model (rt.input).
+// the runtime's input model (rt.input.state).
 #pragma once
 
 #include <windows.h>
