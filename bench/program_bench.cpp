@@ -14,7 +14,6 @@
 
 #include "bench_parts.h"
 #include "platform/platform.h"
-#include "platform/runtime.h"
 #include "program_frames.h"
 
 namespace fp::bench {
