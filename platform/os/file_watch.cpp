@@ -8,15 +8,11 @@
 #include <cerrno>
 #include <cstring>
 
-#if defined(__linux__)
 #include <linux/magic.h>
 #include <sys/inotify.h>
 #include <sys/vfs.h>
-#endif
 
 namespace fp {
-
-#if defined(__linux__)
 
 namespace {
 
@@ -170,33 +166,5 @@ bool FileWatch::take_events() {
   }
   return relevant;
 }
-
-#else
-
-FileWatch::FileWatch() = default;
-FileWatch::~FileWatch() = default;
-int FileWatch::descriptor() const {
-  return -1;
-}
-bool FileWatch::watch(Watched&) {
-  return false;
-}
-void FileWatch::before_look(std::string_view) {
-  unwatchable_ = true;
-}
-bool FileWatch::frame_ends_quiet() {
-  const bool quiet = !unwatchable_;
-  unwatchable_ = false;
-  return quiet;
-}
-bool FileWatch::changed() {
-  return false;
-}
-void FileWatch::drop_all() {}
-bool FileWatch::take_events() {
-  return false;
-}
-
-#endif
 
 }  // namespace fp
