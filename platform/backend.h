@@ -32,6 +32,10 @@ class Backend {
   // A count that moves with every change to the files (platform/os/file_tree_version.h), where the
   // back-end's platform keeps its files itself; nullopt where other processes change them.
   virtual std::optional<std::uint64_t> file_tree_version() { return std::nullopt; }
+  // Before a directory is listed: returns once the files the back-end's host puts in as the
+  // program starts are there (the page's stored files, read while the first frames run),
+  // sleeping meanwhile. A back-end whose files are there from the start leaves it out.
+  virtual void await_placed_files() {}
   // What the screen shows, in words (code page 1251, lines split by '\n'), each time it
   // changes: for a screen reader where the back-end's platform has one.
   virtual void describe(std::string_view /*text*/) {}

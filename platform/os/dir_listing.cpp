@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "platform/backend.h"
 #include "platform/os/listing.h"
 #include "platform/runtime.h"
 
@@ -56,6 +57,7 @@ Listing::~Listing() {
 
 std::string dir_first(const std::string& pattern, std::int32_t mask) {
   Runtime& rt = runtime();
+  if (rt.backend) rt.backend->await_placed_files();
   rt.listing.reset();
   rt.frame_rest.listed = true;  // what a directory holds is not watched
 

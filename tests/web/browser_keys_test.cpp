@@ -81,6 +81,43 @@ TEST(BrowserKeyCodes, Table) {
   }
 }
 
+// With the page's keys=cp1251 a letter code page 437 lacks and code page 1251 has arrives as
+// its code-page-1251 byte, whatever key it is on; what code page 437 has stays its byte, and
+// the keys' own codes stay as they are.
+TEST(BrowserKeyCodes, Cp1251Letters) {
+  struct TypedCase {
+    const char* code;
+    const char* key;
+    int mods;
+    std::vector<KeyCode> cp437;
+    std::vector<KeyCode> cp1251;
+  };
+  const std::vector<TypedCase> cases = {
+      {"KeyA", "\xD1\x84", none, {}, {chr(0xF4)}},          // ф on a Russian layout
+      {"KeyA", "\xD0\xA4", shift, {}, {chr(0xD4)}},         // Ф
+      {"Backquote", "\xD1\x91", none, {}, {chr(0xB8)}},     // ё
+      {"", "\xD1\x84", none, {}, {chr(0xF4)}},              // a key the browser cannot place
+      {"KeyQ", "\xD0\xB9", ctrl, {chr(17)}, {chr(17)}},    // Ctrl: the key's position
+      {"KeyQ", "\xD0\xB9", alt, {ext(0x10)}, {ext(0x10)}},
+      {"KeyE", "\xC3\xA9", none, {chr(0x82)}, {chr(0x82)}},  // é: code page 437's byte
+      {"KeyA", "a", none, {chr('a')}, {chr('a')}},
+      {"Digit1", "\xE2\x82\xAC", alt, {ext(0x78)}, {ext(0x78)}},
+      {"KeyE", "\xE2\x82\xAC", none, {}, {}},  // the euro sign: a sign, not a letter
+      {"Quote", "Dead", none, {}, {}},
+  };
+  for (const TypedCase& c : cases) {
+    BrowserKey press;
+    press.code = c.code;
+    press.key = c.key;
+    press.shift = (c.mods & shift) != 0;
+    press.ctrl = (c.mods & ctrl) != 0;
+    press.alt = (c.mods & alt) != 0;
+    EXPECT_EQ(browser_key_codes(press, TypedKeys::cp437), c.cp437) << c.code << " " << c.key;
+    EXPECT_EQ(browser_key_codes(press, TypedKeys::cp1251_letters), c.cp1251)
+        << c.code << " " << c.key;
+  }
+}
+
 // The browser's own shortcuts stay the browser's; their neighbours, which the program's text
 // field takes as two bytes, stay the program's.
 TEST(BrowserShortcut, ReloadFindPrintTabsFocusAndTools) {

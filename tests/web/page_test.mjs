@@ -13,7 +13,7 @@ import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
 import {launchChromium, launchFirefox, serveDirectory} from './browser_support.mjs';
-import {headlessRun, kHeight, kWidth, regionRgba, sleep} from './screen_compare.mjs';
+import {headlessRun, kHeight, kOpen, kWidth, regionRgba, sleep} from './screen_compare.mjs';
 import {sizeTable, writtenTable} from './size_table.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -496,6 +496,145 @@ async function accessibilityCases(browser, server) {
   await context.close();
 }
 
+// Holds back the page's store (run before the page's scripts): indexedDB.open's success reaches
+// the page only once the test calls window.releaseStore().
+function holdStore() {
+  const open = IDBFactory.prototype.open;
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  window.releaseStore = release;
+  IDBFactory.prototype.open = function (...args) {
+    const real = open.apply(this, args);
+    const given = {};
+    Object.defineProperty(given, 'result', {get: () => real.result});
+    const pass = (type) => (event) => given[type] && given[type](event);
+    real.onupgradeneeded = pass('onupgradeneeded');
+    real.onerror = pass('onerror');
+    real.onblocked = pass('onblocked');
+    real.onsuccess = (event) => held.then(() => pass('onsuccess')(event));
+    return given;
+  };
+}
+
+// The first frame does not wait for the stored files: with the store's read held back the
+// main screen is the native program's; a dialog opened at once lists nothing until the read
+// is let go, then every stored file; a file added meanwhile is taken after them.
+async function heldStoreCases(browser, server, name, expectedMain) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({width: 900, height: 760, deviceScaleFactor: 1});
+  await page.goto(`${server.url}/fontpick.html`, {waitUntil: 'load'});
+  await outcome(page);
+  await dropFiles(page, [['kept.fnt', [1, 2, 3]]]);
+  await until(async () => (await addedList(page)).length === 1);
+  await page.evaluateOnNewDocument(holdStore);
+  await page.reload({waitUntil: 'load'});
+  const started = await outcome(page);
+  const main = await canvasEquals(page, expectedMain);
+  check(started === 'started' && main.ok,
+        `${name}: with the store's read held back the page starts, its main screen the native program's${
+            main.ok ? '' : ` (${started}; ${main.detail})`}`);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return [r.left, r.top];
+  });
+  await page.mouse.click(box[0] + kOpen[0], box[1] + kOpen[1], {delay: 50});
+  await dropFiles(page, [['later.fnt', [4, 5]]]);
+  await sleep(500);
+  const words = () => page.$eval('#screen-words', (e) => e.textContent);
+  const before = await words();
+  const listedBefore = await addedList(page);
+  await page.evaluate(() => window.releaseStore());
+  const samples = fs.readdirSync(path.join(webDir, 'demo', 'fonts')).length;
+  const listedAll = await until(async () => {
+    const d = await words();
+    return d.includes(`Listed, ${samples + 1} names: `) && d.includes('kept.fnt');
+  });
+  check(!before.includes('Listed') && listedBefore.length === 0 && listedAll,
+        `${name}: a dialog opened before the store is read lists its files once it is (${
+            JSON.stringify(await words())})`);
+  const want = ['kept.fnt (3 bytes)', 'later.fnt (2 bytes)'];
+  check(await until(async () => JSON.stringify(await addedList(page)) === JSON.stringify(want)) &&
+            JSON.stringify(await storedNames(page)) === JSON.stringify(['kept.fnt', 'later.fnt']),
+        `${name}: a file added while the store is held back goes after the stored ones (${
+            JSON.stringify(await addedList(page))})`);
+  await context.close();
+}
+
+// A Cyrillic letter between two Latin ones, typed on the canvas (a key whose key is "ф") and
+// into the typing box (as an on-screen keyboard's text): with keys=cp1251 in the page's
+// address it arrives as its code-page-1251 byte, as in the native program under --keys
+// cp1251; without it, or with keys=cp437, it is not typed, as natively by default. A value the
+// program refuses is refused as natively, in the program's own words, on the page.
+async function keysCases(browser, server, name, typed) {
+  const cases = [['', typed.cp437], ['?keys=cp437', typed.cp437], ['?keys=cp1251', typed.cp1251]];
+  for (const [query, frame] of cases) {
+    for (const where of ['canvas', 'typing box']) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport({width: 900, height: 760, deviceScaleFactor: 1});
+      await page.goto(`${server.url}/fontpick.html${query}`, {waitUntil: 'load'});
+      const started = await outcome(page);
+      const box = await page.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return [r.left, r.top];
+      });
+      await page.mouse.click(box[0] + kOpen[0], box[1] + kOpen[1], {delay: 50});
+      await sleep(100);
+      if (where === 'canvas') {
+        await page.keyboard.type('a');
+        await sleep(30);
+        await pressLetter(page, name, '\u0444', 'KeyA');
+        await sleep(30);
+        await page.keyboard.type('b');
+      } else {
+        await page.focus('#typing');
+        await page.keyboard.type('a\u0444b', {delay: 30});
+      }
+      const shown = await canvasEquals(page, frame);
+      check(started === 'started' && shown.ok,
+            `${name}: "a\u0444b" typed ${where === 'canvas' ? 'on the canvas' : 'into the typing box'}${
+                query ? ` with ${query}` : ''}: the screen is the native program's${
+                frame === typed.cp1251 ? ' under --keys cp1251' : ''}${
+                shown.ok ? '' : ` (${started}; ${shown.detail})`}`);
+      await context.close();
+    }
+  }
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(`${server.url}/fontpick.html?keys=koi8`, {waitUntil: 'load'});
+  const said = await outcome(page);
+  const retry = await page.$eval('#retry', (button) => button.hidden);
+  check(said.includes("fontpick: --keys takes cp437 or cp1251, not 'koi8'") &&
+            said.includes('?keys=koi8') && retry,
+        `${name}: ?keys=koi8 is refused in the program's words, with no retry (${said})`);
+  await context.close();
+}
+
+// One key press whose key is letter: through CDP in chromium (puppeteer's keyboard knows only a
+// US layout's keys), as WebDriver BiDi's key action in firefox.
+async function pressLetter(page, name, letter, code) {
+  if (name !== 'chromium') return page.keyboard.press(letter);
+  const session = await page.createCDPSession();
+  const key = {key: letter, code, windowsVirtualKeyCode: 65, nativeVirtualKeyCode: 65};
+  await session.send('Input.dispatchKeyEvent', {type: 'keyDown', text: letter,
+                                                unmodifiedText: letter, ...key});
+  await session.send('Input.dispatchKeyEvent', {type: 'keyUp', ...key});
+  await session.detach();
+}
+
+// The native program's screens for keysCases: the dialog with "ab" in its field, and under
+// --keys cp1251 with "aфb" (0xF4 in code page 1251).
+function typedScreens() {
+  const demo = path.join(webDir, 'demo');
+  const steps = (actions) => [{name: 'typed', actions: [['click', ...kOpen], ...actions]}];
+  return {
+    cp437: headlessRun(steps([['type', 'ab']]), demo, 'keys-cp437', {work, nativeBinary}).typed,
+    cp1251: headlessRun(steps([['type', 'a'], ['key', 'f4'], ['type', 'b']]), demo, 'keys-cp1251',
+                        {work, nativeBinary, args: ['--keys', 'cp1251']}).typed,
+  };
+}
+
 async function main() {
   if (!fs.existsSync(path.join(siteDir, 'fontpick.html'))) {
     throw new Error(`${siteDir}/fontpick.html is missing: build it with scripts/web --build-only`);
@@ -507,6 +646,7 @@ async function main() {
             writtenTable(path.join(repo, 'README.md')) === table ? '' : `: it is\n${table}`}`);
   const expected = headlessRun([{name: 'main', actions: []}], path.join(webDir, 'demo'), 'main',
                                {work, nativeBinary});
+  const typed = typedScreens();
   const server = await serveDirectory(siteDir);
   const chromium = await launchChromium(work);
   if (!chromium) {
@@ -522,6 +662,8 @@ async function main() {
     await twoTabCases(chromium, server, 'chromium', true);
     await weightCases(chromium, 'chromium');
     await accessibilityCases(chromium, server);
+    await keysCases(chromium, server, 'chromium', typed);
+    await heldStoreCases(chromium, server, 'chromium', expected.main);
   } finally {
     await chromium.close();
   }
@@ -534,6 +676,8 @@ async function main() {
       await strictPolicyCases(firefox, 'firefox-esr', expected.main);
       await updateCases(firefox, 'firefox-esr', false);
       await twoTabCases(firefox, server, 'firefox-esr', false);
+      await keysCases(firefox, server, 'firefox-esr', typed);
+      await heldStoreCases(firefox, server, 'firefox-esr', expected.main);
     } finally {
       await firefox.close();
     }

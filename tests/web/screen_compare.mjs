@@ -27,8 +27,9 @@ export function probeSteps() {
 const kKeyBytes = {Backspace: '08', Escape: '1b', Home: 'ff 47', End: 'ff 4f', ArrowRight: 'ff 4d'};
 
 // The same steps as a headless script; returns the capture path of each step.
-// work: a directory for the scripts and captures; nativeBinary: the native program.
-export function headlessRun(steps, dir, tag, {work, nativeBinary}) {
+// work: a directory for the scripts and captures; nativeBinary: the native program; args: its
+// options.
+export function headlessRun(steps, dir, tag, {work, nativeBinary, args = []}) {
   const lines = [];
   const captures = {};
   let t = 100;
@@ -43,7 +44,8 @@ export function headlessRun(steps, dir, tag, {work, nativeBinary}) {
       }
       if (kind === 'move' || kind === 'up') lines.push(`at ${t} mouse ${pointer[0]} ${pointer[1]}`);
       if (kind === 'down') lines.push(`at ${t} mouse ${pointer[0]} ${pointer[1]} 1`);
-      if (kind === 'key') lines.push(`at ${t} key ${kKeyBytes[args[0]]}`);
+      // A key by its name, or as the script's hex bytes.
+      if (kind === 'key') lines.push(`at ${t} key ${kKeyBytes[args[0]] || args[0]}`);
       if (kind === 'type') lines.push(`at ${t} type ${args[0]}`);
       if (kind === 'blur') lines.push(`at ${t} away`);
       if (kind === 'focus') lines.push(`at ${t} mouse ${pointer[0]} ${pointer[1]}`);
@@ -57,7 +59,7 @@ export function headlessRun(steps, dir, tag, {work, nativeBinary}) {
   lines.push(`at ${t} key 1b`, `at ${t + 100} key 1b`);
   const script = path.join(work, `${tag}.script`);
   fs.writeFileSync(script, lines.join('\n') + '\n');
-  execFileSync(nativeBinary, [], {
+  execFileSync(nativeBinary, args, {
     cwd: dir,
     env: {...process.env, FONTPICK_VIDEO: 'headless', FONTPICK_SCRIPT: script},
     stdio: ['ignore', 'inherit', 'inherit'],

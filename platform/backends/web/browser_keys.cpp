@@ -88,7 +88,7 @@ PcKey pc_key_for_code(std::string_view code) {
   return PcKey::none;
 }
 
-std::vector<KeyCode> browser_key_codes(const BrowserKey& press) {
+std::vector<KeyCode> browser_key_codes(const BrowserKey& press, TypedKeys keys) {
   PcKeyPress pc;
   pc.key = pc_key_for_code(press.code);
   pc.shift = press.shift;
@@ -108,7 +108,7 @@ std::vector<KeyCode> browser_key_codes(const BrowserKey& press) {
   // As on the desktop, a key held with Ctrl or Alt types nothing.
   if (press.ctrl || press.alt || !one_character(press.key)) return {};
   std::vector<KeyCode> typed;
-  for (const char byte : text_to_cp437(press.key)) typed.emplace_back(1, byte);
+  for (const char byte : typed_keys(press.key, keys)) typed.emplace_back(1, byte);
   return typed;
 }
 

@@ -23,9 +23,10 @@ struct BrowserKey {
 PcKey pc_key_for_code(std::string_view code);
 
 // What a key press gives the program: the key's own code (Esc, Enter, Home, Ctrl + letter,
-// ...) or its typed character in code page 437. Empty when the program takes nothing from the
-// press: then, and only then, the browser keeps its own action for the key.
-std::vector<KeyCode> browser_key_codes(const BrowserKey& press);
+// ...) or its typed character as typed_keys makes it (code page 437; with
+// TypedKeys::cp1251_letters a Cyrillic letter too). Empty when the program takes nothing from
+// the press: then, and only then, the browser keeps its own action for the key.
+std::vector<KeyCode> browser_key_codes(const BrowserKey& press, TypedKeys keys = TypedKeys::cp437);
 
 // Whether the press is one of the browser's own shortcuts, which the page leaves to it on
 // every screen and never gives the program: Tab and Shift+Tab (the focus leaves the canvas),

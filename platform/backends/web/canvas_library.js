@@ -88,6 +88,12 @@ mergeInto(LibraryManager.library, {
     if (told) told(UTF8ToString(utf8));
   },
 
+  // Whether the page has put the files it keeps into the program's directory (it clears the
+  // module's filesPending then); a page that sets none has its files there from the start.
+  fontpick_page_files_placed: function () {
+    return Module['filesPending'] ? 0 : 1;
+  },
+
   // Whether the page has the input focus now (the pointer reads -1 while it has not).
   fontpick_page_has_focus: function () {
     return document.hasFocus() ? 1 : 0;

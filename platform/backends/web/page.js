@@ -15,8 +15,10 @@
   // The names the demo directory has in fonts/ and beside it, read at the first start.
   var demoNames = null;
   var samplesInFonts = 0;
-  var demoKnown;
-  var demoRead = new Promise(function (resolve) { demoKnown = resolve; });
+  // Once the first start has the demo directory's names and the stored files in place: what
+  // changes the added files waits for it.
+  var settle;
+  var settled = new Promise(function (resolve) { settle = resolve; });
 
   // As in the demo directory: each font image in fonts/ and beside font16, where the
   // preview opens a listed name. Nothing is sent anywhere.
@@ -41,7 +43,6 @@
     fonts.forEach(function (n) { names[n] = true; });
     demoNames = names;
     samplesInFonts = fonts.length;
-    demoKnown();
   }
 
   // Why a name cannot be taken, or '' when it can.
@@ -435,8 +436,8 @@
         return fontKind(file.name) ? fontImage(file.name, bytes) : {name: file.name, bytes: bytes};
       }, function () { return {name: file.name, bytes: null}; });
     }));
-    // The rules need the demo directory's names, known once the first start has read them.
-    Promise.all([reads, demoRead]).then(function (done) {
+    // The rules need the demo directory's names, and the store's files the first start placed.
+    Promise.all([reads, settled]).then(function (done) {
       var contents = done[0];
       var lines = [];       // one a file, in the order given, '' for a file taken
       var shownAs = {};     // the line of a name taken, should fonts/ have no room for it
@@ -580,6 +581,7 @@
 
   function showFailure(error) {
     document.getElementById('loading').hidden = true;
+    document.getElementById('retry').hidden = false;
     canvas.hidden = true;
     document.getElementById('load-problem').textContent =
         'fontpick did not start: ' + (error && error.message ? error.message : String(error)) + '.';
@@ -602,10 +604,15 @@
   }
 
   // A new program from the loaded parts; rejects with what failed.
-  function makeProgram() {
+  function makeProgram(said) {
     return new Promise(function (resolve, reject) {
       createFontpick({
         canvas: canvas,
+        filesPending: true,
+        printErr: function (line) {
+          said.push(line);
+          console.warn(line);
+        },
         typingBox: document.getElementById('typing'),
         onScreenOpened: function () {
           canvas.hidden = false;
@@ -638,31 +645,89 @@
     });
   }
 
+  // The program's arguments, from the page's address: each keys=VALUE is --keys=VALUE, for the
+  // program's own parser to take or refuse. The address's other parts are the host's.
+  function programArguments() {
+    var args = [];
+    try {
+      new URLSearchParams(window.location.search).getAll('keys').forEach(function (value) {
+        args.push('--keys=' + value);
+      });
+    } catch (error) { /* no query the page can read */ }
+    return args;
+  }
+
+  // argv for main in the program's memory: "fontpick", then args, as UTF-8. Freed by the caller.
+  function argumentVector(module, args) {
+    var words = ['fontpick'].concat(args).map(function (word) {
+      return new TextEncoder().encode(word);
+    });
+    var size = 4 * (words.length + 1);
+    words.forEach(function (bytes) { size += bytes.length + 1; });
+    var at = module._malloc(size);
+    var text = at + 4 * (words.length + 1);
+    words.forEach(function (bytes, i) {
+      module.HEAPU32[(at >> 2) + i] = text;
+      module.HEAPU8.set(bytes, text);
+      module.HEAPU8[text + bytes.length] = 0;
+      text += bytes.length + 1;
+    });
+    module.HEAPU32[(at >> 2) + words.length] = 0;
+    return {argc: words.length, argv: at};
+  }
+
+  // The stored files go into a started program's directory; its first listing waits for them
+  // (the module's filesPending, which the web back-end asks).
+  var storeRead = false;
+  function placeStored(module) {
+    if (running !== module) return;
+    // Stored files whose name the rules now refuse, or past what the dialog lists, stay out.
+    var checked = checkRecords(added, room());
+    damaged = damaged.concat(checked.damaged);
+    added = checked.good;
+    added.forEach(function (entry) { place(module, entry.name, entry.bytes); });
+    show();
+    module.filesPending = false;
+    settle();
+  }
+
+  // The program said why it did not run (a value it refuses in the page's address, say).
+  function showRefusal(said) {
+    canvas.hidden = true;
+    document.getElementById('load-problem').textContent =
+        'fontpick did not start: ' + said.join(' ') + ' (from the page\'s address: ' +
+        window.location.search + ')';
+    document.getElementById('retry').hidden = true;
+    document.getElementById('load-failed').hidden = false;
+  }
+
   function start() {
     endedLine.hidden = true;
     var made;
+    var said = [];  // what the program writes on stderr
     try {
-      made = makeProgram();
+      made = makeProgram(said);
     } catch (error) {
       made = Promise.reject(error);
     }
-    // The program is made while the store is still being read; it runs once it has the files.
-    Promise.all([made, loaded]).then(function (done) {
-      var module = done[0];
+    // The program starts without waiting for the store: its first frame needs none of it.
+    made.then(function (module) {
       running = module;
       if (!demoNames) readDemo(module);
-      // Stored files whose name the rules now refuse, or past what the dialog lists, stay out.
-      var checked = checkRecords(added, room());
-      damaged = damaged.concat(checked.damaged);
-      added = checked.good;
-      added.forEach(function (entry) { place(module, entry.name, entry.bytes); });
-      show();
+      if (storeRead) {
+        placeStored(module);
+      } else {
+        loaded.then(function () { placeStored(module); });
+      }
       document.getElementById('loading').hidden = true;
       module.FS.chdir(kDemo);
-      return module.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true})
-          .then(function () {
+      var main = argumentVector(module, programArguments());
+      return module.ccall('main', 'number', ['number', 'number'], [main.argc, main.argv],
+                          {async: true})
+          .then(function (status) {
             running = null;
             canvas.hidden = true;
+            if (status !== 0 && said.length) return showRefusal(said);
             endedLine.hidden = false;
             document.getElementById('restart').focus();
           });
@@ -712,7 +777,7 @@
       storageNote('This browser keeps no files for the page: added files last until the tab is closed.');
       return;
     }
-    store.listen(function () { demoRead.then(reload); });
+    store.listen(function () { settled.then(reload); });
     return store.load().then(function (rows) {
       var checked = checkRecords(rows, kMaxListed);
       added = checked.good;
@@ -720,6 +785,6 @@
     }, function () {
       storageNote('This browser did not read its kept files back.');
     });
-  }).catch(function () {});
+  }).catch(function () {}).then(function () { storeRead = true; });
   boot(false);
 })();

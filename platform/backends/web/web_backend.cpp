@@ -35,6 +35,7 @@ void fontpick_canvas_close();
 void fontpick_canvas_point(std::int32_t client_x, std::int32_t client_y, std::int32_t* xy);
 void fontpick_page_listen_typing(void* backend);
 int fontpick_page_has_focus();
+int fontpick_page_files_placed();
 void fontpick_page_describe(const char* utf8);
 // file_tree_library.js
 double fontpick_file_tree_version();
@@ -105,6 +106,12 @@ class WebBackend final : public Backend, private PresentTarget {
     fontpick_page_describe(cp1251_to_utf8(bytes).value_or("").c_str());
   }
 
+  // The page puts its stored files in once it has read them, which the first frames do not
+  // wait for; a listing does.
+  void await_placed_files() override {
+    while (fontpick_page_files_placed() == 0) sleep_ms(1);
+  }
+
   // The page's files live in its own memory, and every change to them moves the page's count.
   std::optional<std::uint64_t> file_tree_version() override {
     return static_cast<std::uint64_t>(fontpick_file_tree_version());
@@ -135,6 +142,12 @@ class WebBackend final : public Backend, private PresentTarget {
 
   // The callbacks run while the program sleeps, on the page's one thread.
   InputState* input() { return rt_ != nullptr ? &rt_->input.state : nullptr; }
+
+  // Which typed characters are keys: the program's --keys (the page's keys=, in its address).
+  TypedKeys typed_keys() const {
+    return rt_ != nullptr && rt_->display.cp1251_letters ? TypedKeys::cp1251_letters
+                                                         : TypedKeys::cp437;
+  }
 
   void listen() {
     emscripten_set_mousemove_callback(kCanvas, this, true, on_mouse);
@@ -199,9 +212,9 @@ class WebBackend final : public Backend, private PresentTarget {
     browser.ctrl = key->ctrlKey != 0;
     browser.alt = key->altKey != 0;
     if (browser_shortcut(browser)) return false;  // reload, find, Tab, ...: the browser's
-    const std::vector<KeyCode> codes = browser_key_codes(browser);
-    if (codes.empty()) return false;  // not a key the program takes: the browser keeps it
     auto& backend = *static_cast<WebBackend*>(self);
+    const std::vector<KeyCode> codes = browser_key_codes(browser, backend.typed_keys());
+    if (codes.empty()) return false;  // not a key the program takes: the browser keeps it
     if (backend.input() == nullptr) return true;
     std::lock_guard lock(backend.rt_->lock.frame_mutex);
     for (const KeyCode& code : codes) backend.input()->key_arrived(code);
@@ -227,7 +240,7 @@ class WebBackend final : public Backend, private PresentTarget {
     InputState* in = input();
     if (in == nullptr) return;
     std::lock_guard lock(rt_->lock.frame_mutex);
-    for (const char byte : text_to_cp437(utf8)) {
+    for (const char byte : fp::typed_keys(utf8, typed_keys())) {
       if (static_cast<unsigned char>(byte) < 0x20) continue;
       in->key_arrived(KeyCode(1, byte));
     }
