@@ -1,8 +1,12 @@
 // How long the page takes to its first frame, against a page that draws one canvas frame: the
-// time from the navigation's start to the first putImageData, median of ROUNDS loads each in a
-// fresh context (nothing cached), in Debian's chromium, headless.
+// time from the navigation's start to the first putImageData, medians of ROUNDS loads, in
+// Debian's chromium, headless. A first visit loads in a fresh context (nothing cached); a
+// repeat visit loads again in the same context once the service worker has the page's files.
+// With FONTPICK_WEB_BASELINE (another build's site/ directory) that build is measured too, in
+// turn with this one, so that both meet the same load.
 //
-// Usage: node bench/web/first_frame.mjs [ROUNDS]   (environment: FONTPICK_WEB_DIR)
+// Usage: node bench/web/first_frame.mjs [ROUNDS]   (environment: FONTPICK_WEB_DIR,
+// FONTPICK_WEB_BASELINE)
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -13,6 +17,7 @@ import {launchChromium, serveDirectory} from '../../tests/web/browser_support.mj
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, '..', '..');
 const site = path.join(path.resolve(repo, process.env.FONTPICK_WEB_DIR || 'build-web'), 'site');
+const baseline = process.env.FONTPICK_WEB_BASELINE || '';
 const rounds = Number(process.argv[2] || 15);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'fontpick-first-frame-'));
 
@@ -38,38 +43,63 @@ function markFirstPut() {
   };
 }
 
-async function firstPut(browser, url) {
+async function firstPutOf(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.firstPut !== undefined, {timeout: 30000});
+  return page.evaluate(() => window.firstPut);
+}
+
+// The first visit's time and the repeat visit's.
+async function visits(browser, url) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.evaluateOnNewDocument(markFirstPut);
-  await page.goto(url);
-  await page.waitForFunction(() => window.firstPut !== undefined, {timeout: 30000});
-  const at = await page.evaluate(() => window.firstPut);
+  const first = await firstPutOf(page, url);
+  // The service worker (where the page has one) has kept the files once it is active.
+  await page.evaluate(() => ('serviceWorker' in navigator && navigator.serviceWorker.getRegistration()
+      .then((r) => r && navigator.serviceWorker.ready)) || null);
+  const repeat = await firstPutOf(page, url);
   await context.close();
-  return at;
+  return {first, repeat};
 }
 
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 
-const page = await serveDirectory(site);
-const floor = await serveDirectory(floorDir);
+const servers = {page: await serveDirectory(site), floor: await serveDirectory(floorDir)};
+if (baseline) servers.baseline = await serveDirectory(baseline);
 const browser = await launchChromium(work);
 if (!browser) {
   console.log('chromium cannot start here');
   process.exit(77);
 }
-const own = [];
-const floors = [];
-// In turn, so that a change in the machine's load falls on both.
+const urls = {page: `${servers.page.url}/fontpick.html`, floor: `${servers.floor.url}/floor.html`};
+if (baseline) urls.baseline = `${servers.baseline.url}/fontpick.html`;
+const times = {};
+for (const name of Object.keys(urls)) times[name] = {first: [], repeat: []};
+const loadBefore = os.loadavg();
+// In turn, so that a change in the machine's load falls on all alike.
 for (let i = 0; i < rounds; ++i) {
-  own.push(await firstPut(browser, `${page.url}/fontpick.html`));
-  floors.push(await firstPut(browser, `${floor.url}/floor.html`));
+  for (const name of Object.keys(urls)) {
+    const t = await visits(browser, urls[name]);
+    times[name].first.push(t.first);
+    times[name].repeat.push(t.repeat);
+  }
 }
 await browser.close();
-page.close();
-floor.close();
+for (const server of Object.values(servers)) server.close();
 fs.rmSync(work, {recursive: true, force: true});
-const ratios = own.map((t, i) => t / floors[i]);
-console.log(`first frame: the page ${median(own).toFixed(1)} ms, one canvas frame ${
-    median(floors).toFixed(1)} ms; ratio median ${median(ratios).toFixed(2)} (range ${
-    Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)}), ${rounds} rounds`);
+const loadAfter = os.loadavg();
+console.log(`${os.cpus()[0].model}, ${os.cpus().length} CPUs; load ${
+    loadBefore.map((l) => l.toFixed(2)).join(' ')} before, ${
+    loadAfter.map((l) => l.toFixed(2)).join(' ')} after; ${rounds} rounds`);
+for (const visit of ['first', 'repeat']) {
+  for (const name of Object.keys(urls).filter((n) => n !== 'floor')) {
+    const own = times[name][visit];
+    const floors = times.floor[visit];
+    const ratios = own.map((t, i) => t / floors[i]);
+    console.log(`${visit} visit, ${name === 'page' ? 'this build' : 'the baseline'}: ${
+        median(own).toFixed(1)} ms, one canvas frame ${median(floors).toFixed(1)} ms; ratio median ${
+        median(ratios).toFixed(2)} (range ${Math.min(...ratios).toFixed(2)}-${
+        Math.max(...ratios).toFixed(2)})`);
+  }
+}

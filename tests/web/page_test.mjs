@@ -143,17 +143,22 @@ async function damagedStoreCases(browser, server, name) {
   }));
   await page.reload({waitUntil: 'load'});
   check(await outcome(page) === 'started', `${name}: with damaged records stored the page starts`);
+  // The program starts before the store is read: the page lists the records once it is.
+  const goodOnes = JSON.stringify(['good.fnt (5 bytes)', 'no-place.fnt (2 bytes)']);
+  await until(async () => JSON.stringify(await addedList(page)) === goodOnes);
   const listed = await addedList(page);
-  check(JSON.stringify(listed) === JSON.stringify(['good.fnt (5 bytes)', 'no-place.fnt (2 bytes)']),
+  check(JSON.stringify(listed) === goodOnes,
         `${name}: the good records are listed, in their order (${JSON.stringify(listed)})`);
-  const damaged = await lines(page, 'damaged');
   const want = [['negative.fnt', 'not bytes'], ['huge.fnt', 'not bytes'],
                 ['no-bytes.fnt', 'not bytes'], ['text.fnt', 'not bytes'],
                 ['two-mib.fnt', 'larger than 1 MiB'], ['glyphs8.bmp', 'demo directory'],
                 ['sub/dir.fnt', '"/"'], ['7', 'not text']];
-  check(damaged.length === want.length &&
-            want.every(([n, why]) => damaged.some((line) => line.startsWith(`${n}: `) &&
-                                                           line.includes(why))),
+  const allNamed = (damaged) => damaged.length === want.length &&
+      want.every(([n, why]) => damaged.some((line) => line.startsWith(`${n}: `) &&
+                                                     line.includes(why)));
+  await until(async () => allNamed(await lines(page, 'damaged')));
+  const damaged = await lines(page, 'damaged');
+  check(allNamed(damaged),
         `${name}: each damaged record is named with why (${JSON.stringify(damaged)})`);
   check(errors.length === 0, `${name}: no page error${errors.length ? `: ${errors}` : ''}`);
   await page.click('#remove-all');

@@ -506,7 +506,9 @@
   var kProgramScript = 'fontpick.js';
   var kProgramWasm = 'fontpick.wasm';
   var kProgramData = 'fontpick.data';
-  var program = null;   // {wasm: WebAssembly.Module, data: ArrayBuffer} once loaded
+  // Once the script and data are here: {wasm: the compiled WebAssembly.Module to come (a
+  // promise), data: ArrayBuffer}.
+  var program = null;
 
   function failure(what, why) {
     return new Error(what + ' ' + why);
@@ -573,9 +575,11 @@
       return typeof createFontpick === 'function';
     });
     var wasm = fetchWasm(kProgramWasm, kProgramWasm, again);
+    wasm.catch(function () { /* told by makeProgram, which waits for it */ });
     var data = fetchBytes(kProgramData, kProgramData, again);
-    return Promise.all([script, wasm, data]).then(function (done) {
-      program = {wasm: done[1], data: done[2]};
+    // The program's set-up runs while its WebAssembly still compiles.
+    return Promise.all([script, data]).then(function (done) {
+      program = {wasm: wasm, data: done[1]};
     });
   }
 
@@ -624,12 +628,14 @@
         },
         onScreenDescribed: describeScreen,
         instantiateWasm: function (imports, receive) {
-          WebAssembly.instantiate(program.wasm, imports).then(function (instance) {
-            receive(instance, program.wasm);
-          }, function (error) {
-            reject(failure(kProgramWasm, 'does not fit ' + kProgramScript + ' (' + error.message +
-                                         ')'));
-          });
+          program.wasm.then(function (compiled) {
+            return WebAssembly.instantiate(compiled, imports).then(function (instance) {
+              receive(instance, compiled);
+            }, function (error) {
+              throw failure(kProgramWasm, 'does not fit ' + kProgramScript + ' (' +
+                                          error.message + ')');
+            });
+          }).catch(reject);
           return {};
         },
         getPreloadedPackage: function (name, size) {
@@ -657,7 +663,7 @@
     return args;
   }
 
-  // argv for main in the program's memory: "fontpick", then args, as UTF-8. Freed by the caller.
+  // argv for main in the program's memory: "fontpick", then args, as UTF-8 (main copies them).
   function argumentVector(module, args) {
     var words = ['fontpick'].concat(args).map(function (word) {
       return new TextEncoder().encode(word);
@@ -725,6 +731,7 @@
       return module.ccall('main', 'number', ['number', 'number'], [main.argc, main.argv],
                           {async: true})
           .then(function (status) {
+            module._free(main.argv);
             running = null;
             canvas.hidden = true;
             if (status !== 0 && said.length) return showRefusal(said);
