@@ -697,13 +697,14 @@
     settle();
   }
 
-  // The program said why it did not run (a value it refuses in the page's address, say).
-  function showRefusal(said) {
-    canvas.hidden = true;
+  // The program ended with a failure and said why: status 2 is a usage error, a value it refuses
+  // in the page's address, which trying again would only repeat.
+  function showEnded(status, said) {
+    var query = window.location.search;
     document.getElementById('load-problem').textContent =
-        'fontpick did not start: ' + said.join(' ') + ' (from the page\'s address: ' +
-        window.location.search + ')';
-    document.getElementById('retry').hidden = true;
+        (status === 2 ? 'fontpick did not start: ' : 'fontpick ended: ') + said.join(' ') +
+        (query ? ' (the page\'s address gave it ' + query + ')' : '');
+    document.getElementById('retry').hidden = status === 2;
     document.getElementById('load-failed').hidden = false;
   }
 
@@ -734,7 +735,7 @@
             module._free(main.argv);
             running = null;
             canvas.hidden = true;
-            if (status !== 0 && said.length) return showRefusal(said);
+            if (status !== 0 && said.length) return showEnded(status, said);
             endedLine.hidden = false;
             document.getElementById('restart').focus();
           });
