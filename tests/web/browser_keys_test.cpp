@@ -93,11 +93,11 @@ TEST(BrowserKeyCodes, Cp1251Letters) {
     std::vector<KeyCode> cp1251;
   };
   const std::vector<TypedCase> cases = {
-      {"KeyA", "\xD1\x84", none, {}, {chr(0xF4)}},          // ф on a Russian layout
-      {"KeyA", "\xD0\xA4", shift, {}, {chr(0xD4)}},         // Ф
-      {"Backquote", "\xD1\x91", none, {}, {chr(0xB8)}},     // ё
-      {"", "\xD1\x84", none, {}, {chr(0xF4)}},              // a key the browser cannot place
-      {"KeyQ", "\xD0\xB9", ctrl, {chr(17)}, {chr(17)}},    // Ctrl: the key's position
+      {"KeyA", "\xD1\x84", none, {}, {chr(0xF4)}},       // ф on a Russian layout
+      {"KeyA", "\xD0\xA4", shift, {}, {chr(0xD4)}},      // Ф
+      {"Backquote", "\xD1\x91", none, {}, {chr(0xB8)}},  // ё
+      {"", "\xD1\x84", none, {}, {chr(0xF4)}},           // a key the browser cannot place
+      {"KeyQ", "\xD0\xB9", ctrl, {chr(17)}, {chr(17)}},  // Ctrl: the key's position
       {"KeyQ", "\xD0\xB9", alt, {ext(0x10)}, {ext(0x10)}},
       {"KeyE", "\xC3\xA9", none, {chr(0x82)}, {chr(0x82)}},  // é: code page 437's byte
       {"KeyA", "a", none, {chr('a')}, {chr('a')}},
