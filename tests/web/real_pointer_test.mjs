@@ -39,17 +39,22 @@ function has(command) {
 }
 
 // Where the X screen shows the canvas's pixel (0, 0), found by its colour in the frame: the
-// first pixel of that colour, row by row (the page around the canvas has other colours).
-function shownCorner(env, frame) {
+// first pixel of that colour, row by row (the page around the canvas has other colours). The
+// browser's window may show a frame a moment after the canvas holds it: the screen is read
+// again for up to two seconds.
+async function shownCorner(env, frame) {
   const [width, height] = execFileSync('xdpyinfo', {env, encoding: 'utf8'})
       .match(/dimensions:\s+(\d+)x(\d+)/).slice(1).map(Number);
-  const rgb = execFileSync('import', ['-window', 'root', '-depth', '8', 'rgb:-'],
-                           {env, maxBuffer: width * height * 3 + 1024});
   const want = frame.rgb.subarray(0, 3);
-  for (let i = 0; i + 2 < rgb.length; i += 3) {
-    if (rgb[i] === want[0] && rgb[i + 1] === want[1] && rgb[i + 2] === want[2]) {
-      return [(i / 3) % width, Math.floor(i / 3 / width)];
+  for (let attempt = 0; attempt < 20; ++attempt) {
+    const rgb = execFileSync('import', ['-window', 'root', '-depth', '8', 'rgb:-'],
+                             {env, maxBuffer: width * height * 3 + 1024});
+    for (let i = 0; i + 2 < rgb.length; i += 3) {
+      if (rgb[i] === want[0] && rgb[i + 1] === want[1] && rgb[i + 2] === want[2]) {
+        return [(i / 3) % width, Math.floor(i / 3 / width)];
+      }
     }
+    await sleep(100);
   }
   throw new Error('the canvas is not on the X screen');
 }
@@ -97,7 +102,7 @@ async function probeBrowser(name, launch, display, serverUrl, expected) {
       const scale = box.width / 640;
       await page.mouse.click(box.left + (kOpen[0] + 0.5) * scale, box.top + (kOpen[1] + 0.5) * scale);
       const opened = await waitForFrame(page, expected.dialog, kListBox);
-      const corner = shownCorner(env, expected.dialog);
+      const corner = await shownCorner(env, expected.dialog);
       const per = Math.round(box.width * dpr / 640);
       const at = (x, y) => [corner[0] + x * per, corner[1] + y * per];
       const missed = [];
