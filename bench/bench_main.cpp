@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
   fp::bench::register_present(frames);
   fp::bench::register_program(frames);
   fp::bench::register_scale(frames);
+#ifdef FONTPICK_BENCH_PEER
+  fp::bench::register_peer(frames);
+#endif
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

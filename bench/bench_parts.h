@@ -20,5 +20,7 @@ void register_convert(const Frames& frames);  // palette conversion
 void register_present(const Frames& frames);  // the presentation step
 void register_program(const Frames& frames);  // program frames and drawing primitives
 void register_scale(const Frames& frames);    // the presentation step at a factor
+// The ImGui peer's headless frames (where libimgui-dev is installed: FONTPICK_BENCH_PEER).
+void register_peer(const Frames& frames);
 
 }  // namespace fp::bench

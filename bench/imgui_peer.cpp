@@ -16,93 +16,20 @@
 // SDL_FRAMEBUFFER_ACCELERATION=0 draws into the plain window surface, as fontpick presents.
 // ImGui's default font has no Cyrillic glyphs: the captions are the Latin words.
 #include <SDL.h>
-#include <dirent.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "backends/imgui_impl_sdl.h"
 #include "backends/imgui_impl_sdlrenderer.h"
 #include "imgui.h"
+#include "imgui_screen.h"
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
 constexpr Uint32 kBlinkMs = 200;
 // ImGui finishes hover and press states over the frames after an event.
 constexpr int kSettleFrames = 3;
-
-// The ordinary files of fonts/, in directory order, as fontpick's dialog lists them.
-std::vector<std::string> font_names() {
-  std::vector<std::string> names;
-  DIR* dir = opendir("fonts");
-  if (dir == nullptr) return names;
-  while (const dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.' || names.size() >= 100) continue;
-    struct stat st {};
-    const std::string path = std::string("fonts/") + entry->d_name;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.emplace_back(entry->d_name);
-  }
-  closedir(dir);
-  return names;
-}
-
-struct Screen {
-  bool dialog = false;
-  std::vector<std::string> names;
-  int selected = -1;
-  char text[256] = {};
-  bool focus_text = true;
-};
-
-void draw(Screen& s) {
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight));
-  ImGui::Begin("screen", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
-  ImGui::SetCursorPos(ImVec2(0, 0));
-  if (ImGui::Button("Open", ImVec2(72, 20))) s.dialog = true;
-  ImGui::SameLine(0, 0);
-  if (ImGui::Button("Save", ImVec2(88, 20))) s.dialog = true;
-  if (s.dialog && !ImGui::IsPopupOpen("file")) {
-    ImGui::OpenPopup("file");
-    s.focus_text = true;
-  }
-  ImGui::SetNextWindowPos(ImVec2(20, 60));
-  ImGui::SetNextWindowSize(ImVec2(600, 400));
-  if (ImGui::BeginPopupModal(
-          "file", nullptr,
-          ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings)) {
-    if (ImGui::BeginListBox("##names", ImVec2(400, 300))) {
-      for (int i = 0; i < static_cast<int>(s.names.size()); ++i) {
-        if (ImGui::Selectable(s.names[i].c_str(), s.selected == i)) {
-          s.selected = i;
-          std::snprintf(s.text, sizeof s.text, "%s", s.names[i].c_str());
-        }
-      }
-      ImGui::EndListBox();
-    }
-    if (s.focus_text) {
-      ImGui::SetKeyboardFocusHere();
-      s.focus_text = false;
-    }
-    ImGui::SetNextItemWidth(400);
-    ImGui::InputText("##text", s.text, sizeof s.text);
-    bool close = ImGui::Button("Open##confirm", ImVec2(80, 16));
-    close = ImGui::Button("Cancel", ImVec2(80, 16)) || close;
-    if (close || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) {
-      s.dialog = false;
-      ImGui::CloseCurrentPopup();
-    }
-    ImGui::EndPopup();
-  }
-  ImGui::End();
-}
 
 }  // namespace
 
@@ -112,9 +39,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool wait = std::strcmp(argv[1], "wait") == 0;
-  Screen screen;
+  fp::peer::Screen screen;
   screen.dialog = std::strcmp(argv[2], "dialog") == 0;
-  screen.names = font_names();
+  screen.names = fp::peer::font_names();
   bool first_frame_only = false;
   int x = SDL_WINDOWPOS_UNDEFINED;
   int y = SDL_WINDOWPOS_UNDEFINED;
@@ -128,7 +55,7 @@ int main(int argc, char** argv) {
   // The keyboard stays with fontpick's window, which the bench drives beside this one.
   SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) return 1;
-  SDL_Window* window = SDL_CreateWindow("imgui-peer", x, y, kWidth, kHeight, 0);
+  SDL_Window* window = SDL_CreateWindow("imgui-peer", x, y, fp::peer::kWidth, fp::peer::kHeight, 0);
   if (window == nullptr) return 1;
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (renderer == nullptr) return 1;
@@ -171,7 +98,7 @@ int main(int argc, char** argv) {
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    draw(screen);
+    fp::peer::draw(screen);
     ImGui::Render();
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);

@@ -184,6 +184,8 @@ void register_program(const Frames&) {
   benchmark::RegisterBenchmark("floor/dialog_block", dialog_floor, kBlockSample);
   benchmark::RegisterBenchmark("frame/dialog_bmp", dialog, kBmpSample);
   benchmark::RegisterBenchmark("floor/dialog_bmp", dialog_floor, kBmpSample);
+  // Nothing typed, so nothing previewed: the widgets the ImGui peer's dialog has (imgui_bench.cpp).
+  benchmark::RegisterBenchmark("frame/dialog_no_file", dialog, "");
   benchmark::RegisterBenchmark("frame/dialog_bmp_64mib", dialog_long_bmp, std::uint64_t{64} << 20);
   benchmark::RegisterBenchmark("frame/dialog_bmp_1gib", dialog_long_bmp, std::uint64_t{1} << 30);
   benchmark::RegisterBenchmark("draw/filled_box_380x300", filled_box);

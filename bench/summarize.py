@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Prints the medians of a Google Benchmark JSON file and the ratios the goals are set on."""
+"""Prints the medians of a Google Benchmark JSON file, with the range of the repetitions, and
+the ratios the goals are set on: the ratio of the medians, and the range of the ratios of the
+repetitions taken in the same place of the run's random interleaving."""
 import json
+import statistics
 import sys
 
 UNIT = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
@@ -37,37 +40,56 @@ RATIOS = [
     ("text, 50 cells / memset 400x16", ["draw/text_50_cells"], ["floor/memset_400x16"], None),
     ("put_image 128x8 / memcpy", ["draw/put_image_128x8"], ["floor/memcpy_128x8"], None),
     ("put_image 400x300 / memcpy", ["draw/put_image_400x300"], ["floor/memcpy_400x300"], None),
+    # The ImGui peer's frames (bench/imgui_bench.cpp): its pixels drawn by SDL's software
+    # renderer, and its draw lists alone (the CPU's part beside a GPU renderer).
+    ("main-loop frame / ImGui peer's frame", ["frame/main_loop"], ["peer/main"], None),
+    ("main-loop frame / ImGui peer's draw lists", ["frame/main_loop"], ["peer/main_lists"], None),
+    ("dialog frame, block file / ImGui peer's", ["frame/dialog_block"], ["peer/dialog"], None),
+    ("dialog frame, block file / peer's lists", ["frame/dialog_block"], ["peer/dialog_lists"], None),
+    ("dialog frame, nothing typed / peer's", ["frame/dialog_no_file"], ["peer/dialog"], None),
+    ("dialog frame, nothing typed / peer's lists", ["frame/dialog_no_file"], ["peer/dialog_lists"],
+     None),
 ]
+
+
+def number(value):
+    """Two decimals, or two significant digits for a ratio below 0.1."""
+    return f"{value:.2f}" if abs(value) >= 0.1 else f"{value:.2g}"
 
 
 def main(path, only):
     with open(path) as f:
         data = json.load(f)
-    medians = {}
+    times = {}  # each benchmark's repetitions in the order they ran, µs
     for b in data["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            medians[b["run_name"].replace("/real_time", "")] = b["real_time"] * UNIT[b.get("time_unit", "ns")]
-        elif b.get("run_type") == "iteration" and b["name"] not in medians:
-            medians.setdefault(b["run_name"].replace("/real_time", ""), b["real_time"] * UNIT[b.get("time_unit", "ns")])
-    print(f"{'benchmark':<40} {'median µs':>10}")
+        if b.get("run_type") == "iteration" and not b.get("error_occurred"):
+            name = b["run_name"].replace("/real_time", "")
+            times.setdefault(name, []).append(b["real_time"] * UNIT[b.get("time_unit", "ns")])
+    medians = {name: statistics.median(values) for name, values in times.items()}
+    print(f"{'benchmark':<40} {'median µs':>10}  range")
     for name in sorted(medians):
         if only and not name.startswith(only):
             continue
-        print(f"{name:<40} {medians[name]:>10.2f}")
+        values = times[name]
+        print(f"{name:<40} {medians[name]:>10.2f}  {min(values):.2f}-{max(values):.2f}")
     print()
-    print(f"{'ratio':<44} {'value':>7}  goal")
+    print(f"{'ratio':<44} {'value':>7}  {'range':<13}  goal")
     for what, num, den, goal in RATIOS:
         if not all(n in medians for n in num + den):
             continue
         if only and not num[0].startswith(only):
             continue
         value = sum(medians[n] for n in num) / sum(medians[n] for n in den)
+        count = min(len(times[n]) for n in num + den)
+        pairs = [sum(times[n][i] for n in num) / sum(times[n][i] for n in den)
+                 for i in range(count)]
+        span = f"{number(min(pairs))}-{number(max(pairs))}"
         verdict = ""
         if goal:
             op, limit = goal
             ok = value >= limit if op == ">=" else value <= limit
             verdict = f"{op} {limit}: {'met' if ok else 'MISSED'}"
-        print(f"{what:<44} {value:>7.2f}  {verdict}")
+        print(f"{what:<44} {number(value):>7}  {span:<13}  {verdict}")
 
 
 if __name__ == "__main__":
