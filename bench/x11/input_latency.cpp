@@ -1,7 +1,7 @@
 // Input latency probe: the time from an XTEST input event to the first image of the window,
 // read back from the X server, that shows the input's effect.
 //
-//   fontpick_input_latency WINDOW_ID KIND TRIALS [SEED]
+//   fontpick_input_latency WINDOW_ID KIND TRIALS [SEED [LOOK]]
 //
 // KIND is one of
 //   hover  the pointer moves from the work area onto the first toolbar button: pixel (1, 1)
@@ -12,6 +12,13 @@
 //          shows white pixels right of where the cursor stands (then BackSpace);
 //   close  with the dialog open, Esc closes it: the dialog's frame is gone, pixel (19, 59)
 //          turns black (then a 40 ms click on the first button opens it again).
+// LOOK is fontpick (the default: the palette colours above) or imgui, the ImGui peer's screen
+// (bench/imgui_peer.cpp, ImGui 1.86's default style), where hover, click and type watch the same
+// widgets for a change from the picture before the input: the first button's face; the modal's
+// title bar (ImGui's button acts on release, so the time runs from the release of a press held
+// 40 ms); the first glyph cell of the text field, between the cursor's places before and after
+// the character. ImGui 1.86 reads a key as down or up at each frame, so the peer's keys are held
+// for 40 ms, as a person's are (the time of a typed character runs from the press).
 // Each trial waits a random 0-20 ms first, so that the input falls anywhere in the window's
 // presentation period. One line per trial on stdout: "KIND MS SEEN", SEEN the steady clock's
 // reading (ns) when the effect was seen, or "KIND timeout".
@@ -54,9 +61,84 @@ struct Kind {
   std::function<bool()> shown;
   std::function<void()> undo;
   std::function<bool()> undone;
+  std::function<void()> before_act = [] {};  // done before the time starts
 };
 
-int run(const char* window_id, const std::string& kind_name, int trials, unsigned seed) {
+constexpr auto kHeld = std::chrono::milliseconds(40);
+
+// The ImGui peer's widgets (bench/imgui_peer.cpp in ImGui 1.86's default style), each as a
+// rectangle that changes with the input and with nothing else.
+struct Rect {
+  int x, y, w, h;
+};
+constexpr Rect kPeerButtonFace{2, 2, 6, 4};  // the first button, left of its caption
+constexpr Rect kPeerTitle{200, 62, 50, 14};  // the modal's title bar, right of its caption
+// The text field's first glyph cell: the cursor stands at column 31 before a "w" and 38 after.
+constexpr Rect kPeerGlyph{32, 393, 6, 15};
+
+// The watched rectangle and its picture before the input; lives as long as the trials.
+struct Watch {
+  Rect watched{};
+  std::vector<std::uint32_t> before;
+};
+
+int run_imgui(XWindow& w, Watch& watch, const std::string& kind_name, Kind& kind) {
+  const auto hold_key = [&w](unsigned long keysym) {
+    w.key(keysym, true);
+    std::this_thread::sleep_for(kHeld);
+    w.key(keysym, false);
+  };
+  const auto changed = [&w, &watch] {
+    const Rect r = watch.watched;
+    const auto now = w.region(r.x, r.y, r.w, r.h);
+    return !now.empty() && now != watch.before;
+  };
+  const auto restored = [&w, &watch] {
+    const Rect r = watch.watched;
+    return w.region(r.x, r.y, r.w, r.h) == watch.before;
+  };
+  const auto snapshot = [&w, &watch](Rect r) {
+    watch.watched = r;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the screen settled
+    watch.before = w.region(r.x, r.y, r.w, r.h);
+    return !watch.before.empty();
+  };
+  if (kind_name == "hover") {
+    w.move(300, 300);  // the empty screen
+    if (!snapshot(kPeerButtonFace)) return 3;
+    kind = {[&w] { w.move(10, 10); }, changed, [&w] { w.move(300, 300); }, restored};
+  } else if (kind_name == "click") {
+    w.move(10, 10);
+    if (!snapshot(kPeerTitle)) return 3;
+    kind = {[&w] { w.button(1, false); }, changed, [hold_key] { hold_key(XK_Escape); }, restored,
+            [&w] {
+              w.button(1, true);
+              std::this_thread::sleep_for(kHeld);
+            }};
+  } else if (kind_name == "type") {
+    w.move(10, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // on the button, then press
+    w.button(1, true);
+    std::this_thread::sleep_for(kHeld);
+    w.button(1, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    w.move(520, 200);  // inside the modal, on no widget
+    if (!snapshot(kPeerGlyph)) return 3;
+    kind = {[&w] { w.key(XK_w, true); }, changed,
+            [hold_key, &w] {
+              w.key(XK_w, false);
+              hold_key(XK_BackSpace);
+            },
+            restored};
+  } else {
+    std::fprintf(stderr, "probe: no kind %s for the imgui look\n", kind_name.c_str());
+    return 2;
+  }
+  return 0;
+}
+
+int run(const char* window_id, const std::string& kind_name, int trials, unsigned seed,
+        const std::string& look) {
   XWindow w(window_id);
   auto lit = [&] { return w.pixel(1, 1) == kCyan; };
   auto dark = [&] { return w.pixel(1, 1) == kBlack; };
@@ -68,7 +150,13 @@ int run(const char* window_id, const std::string& kind_name, int trials, unsigne
   auto no_glyph = [&] { return !w.region_has(34, 412, 6, 16, kWhite); };
 
   Kind kind;
-  if (kind_name == "hover") {
+  Watch watch;
+  if (look == "imgui") {
+    if (const int status = run_imgui(w, watch, kind_name, kind); status != 0) return status;
+  } else if (look != "fontpick") {
+    std::fprintf(stderr, "probe: unknown look %s\n", look.c_str());
+    return 2;
+  } else if (kind_name == "hover") {
     w.move(300, 300);
     if (!settle(dark)) return 3;
     kind = {[&] { w.move(10, 10); }, lit, [&] { w.move(300, 300); }, dark};
@@ -112,6 +200,7 @@ int run(const char* window_id, const std::string& kind_name, int trials, unsigne
   std::uniform_real_distribution<double> pause_ms(0.0, 20.0);
   for (int trial = 0; trial < trials; ++trial) {
     std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(pause_ms(random)));
+    kind.before_act();
     const auto sent = Clock::now();
     kind.act();
     Clock::time_point seen;
@@ -137,10 +226,12 @@ int run(const char* window_id, const std::string& kind_name, int trials, unsigne
 }  // namespace fp::probe
 
 int main(int argc, char** argv) {
-  if (argc < 4 || argc > 5) {
-    std::fprintf(stderr, "usage: %s WINDOW_ID hover|click|type|close TRIALS [SEED]\n", argv[0]);
+  if (argc < 4 || argc > 6) {
+    std::fprintf(stderr, "usage: %s WINDOW_ID hover|click|type|close TRIALS [SEED [LOOK]]\n",
+                 argv[0]);
     return 2;
   }
-  const unsigned seed = argc == 5 ? static_cast<unsigned>(std::strtoul(argv[4], nullptr, 0)) : 1;
-  return fp::probe::run(argv[1], argv[2], std::atoi(argv[3]), seed);
+  const unsigned seed = argc >= 5 ? static_cast<unsigned>(std::strtoul(argv[4], nullptr, 0)) : 1;
+  return fp::probe::run(argv[1], argv[2], std::atoi(argv[3]), seed,
+                        argc == 6 ? argv[5] : "fontpick");
 }

@@ -69,6 +69,19 @@ bool XWindow::region_has(int x, int y, int w, int h, std::uint32_t colour) {
   return found;
 }
 
+std::vector<std::uint32_t> XWindow::region(int x, int y, int w, int h) {
+  std::vector<std::uint32_t> pixels;
+  XImage* image = XGetImage(display_, window_, x, y, static_cast<unsigned>(w),
+                            static_cast<unsigned>(h), AllPlanes, ZPixmap);
+  if (image == nullptr) return pixels;
+  pixels.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int row = 0; row < h; ++row)
+    for (int column = 0; column < w; ++column)
+      pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, column, row) & 0xffffff));
+  XDestroyImage(image);
+  return pixels;
+}
+
 void XWindow::move(int x, int y) {
   XTestFakeMotionEvent(display_, DefaultScreen(display_), screen_x_ + x, screen_y_ + y,
                        CurrentTime);

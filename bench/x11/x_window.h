@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace fp::probe {
 
@@ -25,6 +26,8 @@ class XWindow {
   std::int64_t pixel(int x, int y);
   // Whether any pixel of the w x h rectangle at (x, y) is colour; false once the window is gone.
   bool region_has(int x, int y, int w, int h, std::uint32_t colour);
+  // The w x h rectangle at (x, y), row by row as 0xRRGGBB; empty once the window is gone.
+  std::vector<std::uint32_t> region(int x, int y, int w, int h);
 
   // XTEST input, sent at once (flushed). Positions are window-relative.
   void move(int x, int y);
