@@ -164,6 +164,7 @@ class SdlBackend final : public Backend, private PresentTarget {
       SDL_PumpEvents();
       // A window manager's late answer to a size request, a new screen size.
       placement_.follow_display();
+      picture_.flush();  // rows that waited for a buffer the pump saw released
     }
     if (released > 0) last_input_ = Clock::now();
     last_step_ = Clock::now();

@@ -11,11 +11,14 @@ bool WindowPicture::open(SDL_Window* window, bool scaled, std::int32_t most_scal
   window_ = window;
   scaled_ = scaled;
   most_scale_ = most_scale;
-  if (scaled_ && pixel_density(window_) > 1) open_renderer();
+  // On Wayland the window's own buffers, whatever its density: SDL's window surface there is a
+  // renderer's texture, swapped whole at every change.
+  if (!wayland_.open(window_) && scaled_ && pixel_density(window_) > 1) open_renderer();
   return drawing_surface() != nullptr;
 }
 
 void WindowPicture::close() {
+  wayland_.close();  // before the window: the buffers are attached to its surface
   close_renderer();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
@@ -79,9 +82,20 @@ void WindowPicture::close_renderer() {
   renderer_ = nullptr;
 }
 
-// Where the picture is drawn: the window surface, or with a renderer the surface of the
-// drawable's size whose changed rows go into its texture. A new one after a size change.
+// Where the picture is drawn: the window surface, or on Wayland or with a renderer the surface
+// of the drawable's size whose changed rows go into the buffers or the texture. A new one after
+// a size change.
 SDL_Surface* WindowPicture::drawing_surface() {
+  if (wayland_.active()) {
+    // The picture at the drawable's size, from which the buffers take the changed rows.
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (w <= 0 || h <= 0) return nullptr;
+    if (staging_ != nullptr && staging_->w == w && staging_->h == h) return staging_;
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    staging_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    return staging_;
+  }
   if (renderer_ == nullptr) return SDL_GetWindowSurface(window_);
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
@@ -99,6 +113,10 @@ SDL_Surface* WindowPicture::drawing_surface() {
 
 // Sends the rectangles of the drawing surface to the display.
 void WindowPicture::send_rects(SDL_Surface& surface) {
+  if (wayland_.active()) {
+    wayland_.present(surface, rects_);
+    return;
+  }
   if (renderer_ == nullptr) {
     SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
     return;
@@ -152,6 +170,10 @@ bool WindowPicture::show_rows(const Presenter& presenter, const std::uint32_t* r
   if (rects_.empty()) return false;
   send_rects(*surface);
   return true;
+}
+
+void WindowPicture::flush() {
+  if (wayland_.active() && staging_ != nullptr) wayland_.flush(*staging_);
 }
 
 }  // namespace fp

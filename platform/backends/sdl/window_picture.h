@@ -1,6 +1,7 @@
-// The picture in the window: the surface it is drawn into (the window surface, or on a
-// high-density drawable a surface of the drawable's size sent through a renderer's texture),
-// where the picture lies in it, and sending the changed rows to the display.
+// The picture in the window: the surface it is drawn into (the window surface; on Wayland a
+// surface of the drawable's size whose changed rows go into the window's own buffers; on
+// another high-density drawable one sent through a renderer's texture), where the picture lies
+// in it, and sending the changed rows to the display.
 #pragma once
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/backends/sdl/wayland_buffers.h"
 #include "platform/present/picture_layout.h"
 #include "platform/present/presenter.h"
 
@@ -38,6 +40,8 @@ class WindowPicture {
   // After an expose or a size change: the next rows shown are the whole frame, whichever
   // surface the window has now.
   void forget_surface() { surface_ = nullptr; }
+  // After each pump: rows that waited for the compositor to release a buffer (Wayland).
+  void flush();
   // Whether the picture moved in the window (a new factor or place) since the last call: the
   // pointer, where it last came, now lies over another screen pixel.
   bool take_layout_moved() {
@@ -55,7 +59,9 @@ class WindowPicture {
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the surface last drawn into
-  // Only on a high-density drawable: the renderer, its texture and the surface behind it.
+  // On Wayland the window's own buffers, which take their rows from staging_.
+  WaylandBuffers wayland_;
+  // Only on another high-density drawable: the renderer, its texture and staging_ behind it.
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_Surface* staging_ = nullptr;
