@@ -10,6 +10,7 @@ scenario needs is missing.
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -199,83 +200,99 @@ def wm_rested(binary, demo_dir):
 
 
 # --- a Wayland compositor at output scale 2 --------------------------------------------------
+def start_weston(s, runtime_dir, args, extra_env=None):
+    """weston's x11 back-end at output scale 2 (1280 x 1040 points) in the session's Xvfb,
+    then the program on it with args: the Session gives the X server, the working directory
+    and the headless run; the program itself is started here, on Wayland. Returns the
+    unlit main screen's headless 1x frame."""
+    if shutil.which("weston") is None:
+        skip("weston is not installed (apt-get install weston)")
+    s.start_server()
+    s.workdir = tempfile.mkdtemp(prefix="fontpick-wayland-")
+    shutil.copy(os.path.join(s.demo_dir, "font16"), s.workdir)
+    shutil.copytree(os.path.join(s.demo_dir, "fonts"), os.path.join(s.workdir, "fonts"))
+    unlit, = s.headless_frames("at 100 capture unlit.png\nat 200 key 1b\n", ["unlit.png"])
+    # No panel: it lies over the windows' top rows, half transparent.
+    config = os.path.join(runtime_dir, "weston.ini")
+    with open(config, "w") as f:
+        f.write("[core]\nidle-time=0\n[shell]\npanel-position=none\n")
+    weston = subprocess.Popen(
+        ["weston", "--backend=x11-backend.so", "--scale=2", "--width=1280",
+         "--height=1040", "--socket=fontpick-wl", "--idle-time=0", "--config=" + config],
+        env=dict(s.env, XDG_RUNTIME_DIR=runtime_dir), stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    s.others.append(weston)
+    wait_for("weston's socket",
+             lambda: os.path.exists(os.path.join(runtime_dir, "fontpick-wl")), timeout=10)
+    s.dpy = display.Display(s.env["DISPLAY"])
+
+    def weston_window():
+        net_name = s.dpy.intern_atom("_NET_WM_NAME")
+        for child in s.dpy.screen().root.query_tree().children:
+            name = child.get_full_property(net_name, X.AnyPropertyType)
+            if name is not None and bytes(name.value).startswith(b"Weston Compositor"):
+                return child
+        return None
+    s.window = wait_for("weston's window", weston_window)
+    s.xdotool("mousemove", "2500", "2000")  # weston draws its pointer: off the window
+    env = {k: v for k, v in s.env.items() if k != "DISPLAY"}
+    env.update(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="fontpick-wl",
+               XDG_RUNTIME_DIR=runtime_dir, **(extra_env or {}))
+    # A sanitizer build: SDL 2.26's Wayland driver, libdecor and libwayland keep about 8 KB
+    # until exit (stacks inside those libraries only); that is theirs, not looked at here.
+    env["LSAN_OPTIONS"] = ":".join(o for o in (env.get("LSAN_OPTIONS"), "detect_leaks=0")
+                                   if o)
+    s.stdout = open(os.path.join(s.workdir, ".stdout"), "w+b")
+    s.stderr = open(os.path.join(s.workdir, ".stderr"), "w+b")
+    s.app = subprocess.Popen([s.binary] + args, cwd=s.workdir, env=env,
+                             stdin=subprocess.DEVNULL, stdout=s.stdout, stderr=s.stderr)
+    return unlit
+
+
+def find_picture(s, unlit, n):
+    """Where on weston's output the unlit main screen lies at factor n: its top-left."""
+    from xvfb_test import scaled_picture
+    scaled = scaled_picture(unlit, n)
+
+    def placed():
+        """Where the unlit picture's row 10 (its captions) lies, if anywhere."""
+        wanted = scaled[10 * n]
+        for y, row in enumerate(s.window_rgb()):
+            x = row.find(wanted)
+            while x >= 0 and x % 3:
+                x = row.find(wanted, x + 1)
+            if x >= 0:
+                return x // 3, y - 10 * n
+        return None
+    return wait_for("the captions at factor %d on weston's output" % n, placed, timeout=10)
+
+
+def shown_at(s, x0, y0, picture):
+    """The first difference between weston's output at (x0, y0) and picture, or None."""
+    from xvfb_test import first_difference
+    width = len(picture[0]) // 3
+    rows = s.window_rgb()
+    seen = [row[3 * x0:3 * (x0 + width)] for row in rows[y0:y0 + len(picture)]]
+    return first_difference(seen, picture)
+
+
 def wayland_scale3(binary, demo_dir):
     """weston (its x11 back-end in a private Xvfb) at output scale 2: --scale 3 shows each
     screen pixel as 3 x 3 device pixels, and the pointer, which comes in points, hits the
     screen pixel under it."""
-    from xvfb_test import MAIN_SCRIPT, expect_window_is_one_of, first_difference, scaled_picture
-    if shutil.which("weston") is None:
-        skip("weston is not installed (apt-get install weston)")
+    from xvfb_test import scaled_picture
     runtime_dir = tempfile.mkdtemp(prefix="fontpick-xdg-")
-    weston = app = None
-    # The Session gives the X server, the working directory and the headless run; the program
-    # itself is started here, on Wayland.
     s = Session(binary, demo_dir, screen=(2600, 2100))
     try:
-        s.start_server()
-        s.workdir = tempfile.mkdtemp(prefix="fontpick-wayland-")
-        shutil.copy(os.path.join(s.demo_dir, "font16"), s.workdir)
-        shutil.copytree(os.path.join(s.demo_dir, "fonts"), os.path.join(s.workdir, "fonts"))
-        main, = s.headless_frames(MAIN_SCRIPT, ["main.png"])
-        unlit, = s.headless_frames("at 100 capture unlit.png\nat 200 key 1b\n", ["unlit.png"])
-        # No panel: it lies over the windows' top rows, half transparent.
-        config = os.path.join(runtime_dir, "weston.ini")
-        with open(config, "w") as f:
-            f.write("[core]\nidle-time=0\n[shell]\npanel-position=none\n")
-        weston = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", "--scale=2", "--width=1280",
-             "--height=1040", "--socket=fontpick-wl", "--idle-time=0", "--config=" + config],
-            env=dict(s.env, XDG_RUNTIME_DIR=runtime_dir), stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        s.others.append(weston)
-        wait_for("weston's socket",
-                 lambda: os.path.exists(os.path.join(runtime_dir, "fontpick-wl")), timeout=10)
-        s.dpy = display.Display(s.env["DISPLAY"])
-
-        def weston_window():
-            net_name = s.dpy.intern_atom("_NET_WM_NAME")
-            for child in s.dpy.screen().root.query_tree().children:
-                name = child.get_full_property(net_name, X.AnyPropertyType)
-                if name is not None and bytes(name.value).startswith(b"Weston Compositor"):
-                    return child
-            return None
-        s.window = wait_for("weston's window", weston_window)
-        s.xdotool("mousemove", "2500", "2000")  # weston draws its pointer: off the window
-        env = {k: v for k, v in s.env.items() if k != "DISPLAY"}
-        env.update(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="fontpick-wl",
-                   XDG_RUNTIME_DIR=runtime_dir)
-        # A sanitizer build: SDL 2.26's Wayland driver, libdecor and libwayland keep about 8 KB
-        # until exit (stacks inside those libraries only); that is theirs, not looked at here.
-        env["LSAN_OPTIONS"] = ":".join(o for o in (env.get("LSAN_OPTIONS"), "detect_leaks=0")
-                                       if o)
-        s.stdout = open(os.path.join(s.workdir, ".stdout"), "w+b")
-        s.stderr = open(os.path.join(s.workdir, ".stderr"), "w+b")
-        app = s.app = subprocess.Popen([s.binary, "--scale", "3"], cwd=s.workdir, env=env,
-                                       stdin=subprocess.DEVNULL, stdout=s.stdout,
-                                       stderr=s.stderr)
-
-        def placed():
-            """Where the unlit picture's row 10 (its captions) lies at factor 3, if anywhere."""
-            wanted = unlit3[30]
-            for y, row in enumerate(s.window_rgb()):
-                x = row.find(wanted)
-                while x >= 0 and x % 3:
-                    x = row.find(wanted, x + 1)
-                if x >= 0:
-                    return x // 3, y - 30
-            return None
+        unlit = start_weston(s, runtime_dir, ["--scale", "3"])
         unlit3 = scaled_picture(unlit, 3)
-        x0, y0 = wait_for("the captions at factor 3 on weston's output", placed, timeout=10)
-
-        def shown(picture):
-            rows = s.window_rgb()
-            seen = [row[3 * x0:3 * (x0 + 1920)] for row in rows[y0:y0 + 1440]]
-            return first_difference(seen, picture)
+        x0, y0 = find_picture(s, unlit, 3)
         try:
-            wait_for("the picture at 3 device pixels a screen pixel", lambda: shown(unlit3) is None)
+            wait_for("the picture at 3 device pixels a screen pixel",
+                     lambda: shown_at(s, x0, y0, unlit3) is None)
         except Failure:
             raise Failure("the window at (%d, %d) differs from the 1x frame at factor 3, first "
-                          "at %s" % (x0, y0, shown(unlit3)))
+                          "at %s" % (x0, y0, shown_at(s, x0, y0, unlit3)))
         # The pointer comes in points, 2 device pixels each; weston draws its sprite there, so
         # only the buttons' fills are looked at from here on.
         # A click on the work area first: weston gives the focus on a click, and the pointer
@@ -316,8 +333,126 @@ def wayland_scale3(binary, demo_dir):
         except Failure as error:
             raise Failure("%s; console: %r" % (error, s.console_output()[-3000:]))
     finally:
-        if app is None:
-            s.app = None
+        s.__exit__(None, None, None)
+        shutil.rmtree(runtime_dir, ignore_errors=True)
+
+
+def surface_requests(log, surface):
+    """The damage_buffer rectangles and commits sent for wl_surface@surface in a
+    WAYLAND_DEBUG=client log, in order: ("damage", x, y, w, h) or ("commit",)."""
+    out = []
+    pattern = re.compile(r"-> wl_surface@%d\.(damage_buffer|damage|commit)\(([^)]*)\)" % surface)
+    for match in pattern.finditer(log):
+        if match.group(1) == "commit":
+            out.append(("commit",))
+        else:
+            out.append((match.group(1),) + tuple(int(v) for v in match.group(2).split(", ")))
+    return out
+
+
+def wayland_damage(binary, demo_dir):
+    """weston at output scale 2, --scale 2: the dialog's blinking cursor is shown exactly, each
+    blink commits only the rows it changed as damaged (wl_surface.damage_buffer, in the
+    WAYLAND_DEBUG=client log), and the window's own surface is not committed meanwhile."""
+    from xvfb_test import DIALOG_SCRIPT, LIST_ROW1, OFF_WIDGETS, scaled_picture
+    runtime_dir = tempfile.mkdtemp(prefix="fontpick-xdg-")
+    s = Session(binary, demo_dir, screen=(2600, 2100))
+    try:
+        unlit = start_weston(s, runtime_dir, ["--scale", "2"], {"WAYLAND_DEBUG": "client"})
+        blink = s.headless_frames(DIALOG_SCRIPT, ["blink1.png", "blink2.png"])
+        x0, y0 = find_picture(s, unlit, 2)
+        # Out of weston's X window and back (it takes the pointer only after an enter it saw),
+        # a click on the work area for the focus, then Open.
+        s.xdotool("mousemove", "2599", "2099")
+        s.xdotool("mousemove", str(x0 + 300 * 2), str(y0 + 300 * 2), "click", "1")
+        # The click is told again until the dialog shows: a loaded machine's weston may pass
+        # on one motion late.
+        def dialog_open():
+            s.xdotool("mousemove", str(x0 + 10 * 2), str(y0 + 10 * 2), "click", "1")
+            time.sleep(0.1)
+            return s.pixel(x0 + 19 * 2, y0 + 59 * 2) == GREY
+        wait_for("the dialog", dialog_open, timeout=15)
+        s.xdotool("mousemove", str(x0 + OFF_WIDGETS[0] * 2), str(y0 + OFF_WIDGETS[1] * 2))
+        time.sleep(0.3)
+        s.xdotool("mousemove", str(x0 + LIST_ROW1[0] * 2 + 1), str(y0 + 116 * 2), "click", "1")
+        # Off every widget, then off the program's window onto weston's desktop, where the
+        # pointer's sprite covers none of the picture.
+        time.sleep(0.2)
+        s.xdotool("mousemove", str(x0 + OFF_WIDGETS[0] * 2), str(y0 + OFF_WIDGETS[1] * 2))
+        time.sleep(0.3)
+        # The output is 2560 device pixels wide, the window 1280: one side has half of it.
+        aside = x0 // 2 if x0 >= 640 else (x0 + 1280 + 2560) // 2
+        s.xdotool("mousemove", str(aside), str(y0 + 480))
+        candidates = [scaled_picture(b, 2) for b in blink]
+        last = []
+
+        def exactly_one():
+            last[:] = [shown_at(s, x0, y0, c) for c in candidates]
+            return any(d is None for d in last)
+        try:
+            wait_for("the dialog with row 1 picked at factor 2", exactly_one, timeout=10,
+                     interval=0.05)
+        except Failure:
+            raise Failure("weston's output at (%d, %d) differs from both blink phases, first at "
+                          "%s" % (x0, y0, last))
+        # Both phases seen on the output, each exactly.
+        for phase, picture in enumerate(candidates):
+            wait_for("blink phase %d shown exactly" % (phase + 1),
+                     lambda: shown_at(s, x0, y0, picture) is None, timeout=3, interval=0.02)
+
+        # The rows the blink changes, in device pixels: first .. end - 1.
+        differing = [y for y in range(480) if blink[0][y] != blink[1][y]]
+        if not differing:
+            raise Failure("the two blink phases are the same picture")
+        first, end = 2 * differing[0], 2 * (differing[-1] + 1)
+        s.stderr.flush()
+        start = os.path.getsize(s.stderr.name)
+        time.sleep(1.0)  # five blinks
+        s.stderr.seek(start)
+        log = s.stderr.read().decode("latin-1")
+        s.stderr.seek(0)
+        whole = s.stderr.read().decode("latin-1")
+        # The picture's surface is the one buffers are attached to; the window's is SDL's
+        # toplevel.
+        attached = re.findall(r"-> wl_surface@(\d+)\.attach\(wl_buffer@", log)
+        toplevel = re.search(r"get_xdg_surface\(new id xdg_surface@\d+, wl_surface@(\d+)\)",
+                             whole)
+        if not attached or toplevel is None:
+            raise Failure("no buffer attached while the cursor blinked, or no toplevel; log %r"
+                          % whole[-2000:])
+        picture_surface, window_surface = int(attached[-1]), int(toplevel.group(1))
+        requests = surface_requests(log, picture_surface)
+        commits = [i for i, r in enumerate(requests) if r == ("commit",)]
+        if len(commits) < 3:
+            raise Failure("%d commits of the picture in 1 s of blinking: %r" %
+                          (len(commits), requests))
+        begin = 0
+        for i in commits:
+            damage = requests[begin:i]
+            begin = i + 1
+            rows = set()
+            for kind, x, y, w, h in damage:
+                if kind != "damage_buffer" or x != 0 or w != 1280:
+                    raise Failure("damage %r: not the picture's rows in buffer pixels" %
+                                  ((kind, x, y, w, h),))
+                rows.update(range(y, y + h))
+            if not rows.issuperset(range(first, end)):
+                raise Failure("a blink's commit damaged rows %s, not all of %d .. %d" %
+                              (sorted(rows)[:4], first, end - 1))
+            if rows != set(range(first, end)):
+                raise Failure("a blink's commit damaged rows %d .. %d, more than the changed "
+                              "%d .. %d" % (min(rows), max(rows), first, end - 1))
+        if (window_surface != picture_surface and
+                surface_requests(log, window_surface).count(("commit",))):
+            raise Failure("the window's own surface was committed while the cursor blinked")
+        s.xdotool("mousemove", str(x0 + 300 * 2), str(y0 + 300 * 2))
+        s.xdotool("key", "Escape")
+        s.xdotool("key", "Escape")
+        try:
+            expect_exit(s, 0, "Esc in the dialog, then on the main screen")
+        except Failure as error:
+            raise Failure("%s; console: %r" % (error, s.console_output()[-3000:]))
+    finally:
         s.__exit__(None, None, None)
         shutil.rmtree(runtime_dir, ignore_errors=True)
 
@@ -527,7 +662,7 @@ SETTINGS = {"fullscreen_small": {"args": ["--fullscreen"], "screen": (600, 400)}
 # Scenarios that set up their own servers.
 SERVERLESS = {"messages": messages, "record_stalled": record_stalled, "wm_auto": wm_auto,
               "wm_placement": wm_placement, "wm_resize": wm_resize, "wm_rested": wm_rested,
-              "wayland_scale3": wayland_scale3}
+              "wayland_scale3": wayland_scale3, "wayland_damage": wayland_damage}
 
 
 def main():
