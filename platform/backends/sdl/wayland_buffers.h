@@ -102,8 +102,9 @@ class WaylandBuffers {
   Buffer backing_;  // SDL's surface's black buffer
   std::int32_t attached_width_ = 0;  // the size of the buffer last attached
   std::int32_t attached_height_ = 0;
-  // Two buffers take turns; a third only while both are held.
-  std::array<Buffer, 3> buffers_{};
+  // Two buffers take turns. The compositor releases one once it has taken its pixels (weston
+  // after its next repaint): while both are held, the rows wait for flush.
+  std::array<Buffer, 2> buffers_{};
   // Damage not yet sent; past kMostOwed rectangles, one band of the picture's width.
   std::vector<SDL_Rect> owed_;
 };
