@@ -353,13 +353,18 @@ def surface_requests(log, surface):
 def wayland_damage(binary, demo_dir):
     """weston at output scale 2, --scale 2: the dialog's blinking cursor is shown exactly, each
     blink commits only the rows it changed as damaged (wl_surface.damage_buffer, in the
-    WAYLAND_DEBUG=client log), and the window's own surface is not committed meanwhile."""
+    WAYLAND_DEBUG=client log), and the window's own surface is not committed meanwhile. Then
+    Backspace held down erases the whole picked name: the repeats, which SDL makes on its
+    pumps, come while the presentation thread would otherwise rest."""
     from xvfb_test import DIALOG_SCRIPT, LIST_ROW1, OFF_WIDGETS, scaled_picture
     runtime_dir = tempfile.mkdtemp(prefix="fontpick-xdg-")
     s = Session(binary, demo_dir, screen=(2600, 2100))
     try:
         unlit = start_weston(s, runtime_dir, ["--scale", "2"], {"WAYLAND_DEBUG": "client"})
         blink = s.headless_frames(DIALOG_SCRIPT, ["blink1.png", "blink2.png"])
+        erased = s.headless_frames("at 100 mouse 10 10 1\nat 150 mouse %d %d\nat 600 capture "
+                                   "e1.png\nat 820 capture e2.png\nat 900 key 1b\nat 1000 key "
+                                   "1b\n" % OFF_WIDGETS, ["e1.png", "e2.png"])
         x0, y0 = find_picture(s, unlit, 2)
         # Out of weston's X window and back (it takes the pointer only after an enter it saw),
         # a click on the work area for the focus, then Open.
@@ -445,7 +450,17 @@ def wayland_damage(binary, demo_dir):
         if (window_surface != picture_surface and
                 surface_requests(log, window_surface).count(("commit",))):
             raise Failure("the window's own surface was committed while the cursor blinked")
-        s.xdotool("mousemove", str(x0 + 300 * 2), str(y0 + 300 * 2))
+        # The text field (30, 410) .. (429, 429) at factor 2.
+        fields = [[row[3 * 60:3 * 860] for row in scaled_picture(e, 2)[820:860]] for e in erased]
+        s.xdotool("keydown", "BackSpace")
+        time.sleep(1.5)
+        s.xdotool("keyup", "BackSpace")
+
+        def field_empty():
+            rows = s.window_rgb()[y0 + 820:y0 + 860]
+            return [row[3 * (x0 + 60):3 * (x0 + 860)] for row in rows] in fields
+        wait_for("the text field emptied by Backspace's repeats", field_empty, timeout=3,
+                 interval=0.05)
         s.xdotool("key", "Escape")
         s.xdotool("key", "Escape")
         try:

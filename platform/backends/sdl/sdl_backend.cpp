@@ -16,6 +16,7 @@
 #include "platform/backends/sdl/event_intake.h"
 #include "platform/backends/sdl/step_cadence.h"
 #include "platform/backends/sdl/wake_pipe.h"
+#include "platform/backends/sdl/wayland_connection.h"
 #include "platform/backends/sdl/window_opening.h"
 #include "platform/backends/sdl/window_picture.h"
 #include "platform/backends/sdl/window_placement.h"
@@ -103,6 +104,7 @@ class SdlBackend final : public Backend, private PresentTarget {
     started.set_value(ok);      // start() may return now: touch neither promise nor result again
     if (!ok) return;
     x11_ = X11Connection(picture_.window());
+    wayland_ = WaylandConnection(picture_.window());
     recording_ = rt.input.recorder != nullptr;
     last_input_ = Clock::now();
     run_steps(rt);
@@ -126,8 +128,13 @@ class SdlBackend final : public Backend, private PresentTarget {
               rt, [this] { wake_.signal(); }, kPresentPeriod)) {
         switch (rest(rt)) {
           case X11Connection::Woken::input:
-            // Taken as between two steps: the input's step comes once it is drawn.
             quiet_steps_ = 0;
+            if (!x11_.valid()) {
+              // On Wayland the step's pump takes it, now.
+              cadence.restart(Clock::now());
+              continue;
+            }
+            // Taken as between two steps: the input's step comes once it is drawn.
             cadence.restart(Clock::now() + kPresentPeriod);
             break;
           case X11Connection::Woken::wake:
@@ -174,11 +181,13 @@ class SdlBackend final : public Backend, private PresentTarget {
     return quiet_steps_ >= kQuietStepsBeforeRest;
   }
 
-  // A step that found nothing to do: nothing shown, no input taken or pumped, and no recording
-  // (which notes every step); nothing_waits() looks at the queues before a rest. Only on x11,
-  // where input wakes the thread: under another driver it comes with a step's pump.
+  // A step that found nothing to do: nothing shown, no input taken or pumped (on Wayland every
+  // step pumps: none it brought), and no recording (which notes every step); nothing_waits()
+  // looks at the queues before a rest. Only on x11 and Wayland, where input wakes the thread:
+  // under another driver it comes with a step's pump.
   bool step_was_quiet(bool shown, std::size_t released) const {
-    return x11_.valid() && !touched_ && released == 0 && !shown && !events_.took_any() &&
+    const bool connection_quiet = x11_.valid() ? !touched_ && released == 0 : wayland_.valid();
+    return connection_quiet && !shown && !events_.took_any() &&
            show_input_at_ == Clock::time_point::max() && !recording_;
   }
 
@@ -195,7 +204,8 @@ class SdlBackend final : public Backend, private PresentTarget {
       }
       const auto until = frames_rest ? Clock::now() + kFramesRestLook
                                      : std::min(longest, Clock::now() + kRestLook);
-      woken = x11_.wait(until, wake_.read_fd());
+      woken = x11_.valid() ? x11_.wait(until, wake_.read_fd())
+                           : wayland_.wait(until, wake_.read_fd());
       if (woken != X11Connection::Woken::deadline || stopping_.load()) break;
       if (!presenter_.keep_resting(rt)) {
         woken = X11Connection::Woken::wake;  // a change the look found
@@ -208,11 +218,12 @@ class SdlBackend final : public Backend, private PresentTarget {
     return woken;
   }
 
-  // No event waits in SDL's queue, in Xlib's or in the hold: a rest would leave it there.
+  // No event waits in SDL's queue, in Xlib's or in the hold, nor on Wayland's client side (nor
+  // a key is held there, whose repeats come from the pump): a rest would leave it there.
   // Looking reads what the socket holds into Xlib's queue, where only a pump finds it: then
   // the connection counts as touched, so that the wait for the next step pumps first.
   bool nothing_waits() {
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return false;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE || wayland_.busy()) return false;
     if (x11_.events_pending() || x11_.held() > 0) {
       touched_ = true;
       return false;
@@ -277,6 +288,7 @@ class SdlBackend final : public Backend, private PresentTarget {
 
   void close_window() {
     x11_ = X11Connection();
+    wayland_ = WaylandConnection();
     picture_.close();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
@@ -315,6 +327,7 @@ class SdlBackend final : public Backend, private PresentTarget {
   WindowPlacement placement_;
   EventIntake events_;
   X11Connection x11_;
+  WaylandConnection wayland_;
   // The step's state, beside the cadence (run_steps) and the budget (events_):
   bool touched_ = false;  // SDL talked to the X server since the client side was last looked at
   Clock::time_point last_input_;  // when input last arrived: SDL's pump runs for a while after

@@ -1,8 +1,15 @@
 // The Wayland connection beneath SDL's wayland video driver, for what SDL tells only as a quit
-// event: that the compositor has gone.
+// event (that the compositor has gone) and what it offers no call for: sleeping on the
+// connection until the compositor sends something.
 #pragma once
 
 #include <SDL.h>
+
+#include <chrono>
+
+#include "platform/backends/sdl/x11_connection.h"
+
+struct wl_display;
 
 namespace fp {
 
@@ -10,5 +17,25 @@ namespace fp {
 // wayland driver and its connection has failed; returns otherwise. SDL reports a broken
 // connection as SDL_QUIT, once, and keeps running without a display: call it on SDL_QUIT.
 void end_process_if_wayland_lost(SDL_Window* window);
+
+class WaylandConnection {
+ public:
+  WaylandConnection() = default;
+  // The window's connection; none (valid() false) when the window is not on SDL's wayland
+  // driver.
+  explicit WaylandConnection(SDL_Window* window);
+
+  bool valid() const { return display_ != nullptr; }
+  // Whether a rest would leave something unread: events read from the socket and not yet
+  // dispatched, or a key held down, whose repeats SDL makes itself on its pumps.
+  bool busy() const;
+  // Flushes the requests, then sleeps until the compositor sends something or the connection
+  // breaks (input: the next pump takes it), wake_fd (>= 0) becomes readable (wake), or
+  // deadline. Returns input at once when events wait already.
+  X11Connection::Woken wait(std::chrono::steady_clock::time_point deadline, int wake_fd) const;
+
+ private:
+  wl_display* display_ = nullptr;
+};
 
 }  // namespace fp
