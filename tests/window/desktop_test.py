@@ -472,6 +472,67 @@ def wayland_damage(binary, demo_dir):
         shutil.rmtree(runtime_dir, ignore_errors=True)
 
 
+def wayland_fullscreen(binary, demo_dir):
+    """weston at output scale 2 (2560 x 2080 device pixels), --fullscreen: the picture at factor
+    4, the largest that fits, from device row 80 on, black above it, the whole of it exactly;
+    the dialog opened there is shown exactly too."""
+    from xvfb_test import DIALOG_SCRIPT, scaled_picture
+    runtime_dir = tempfile.mkdtemp(prefix="fontpick-xdg-")
+    s = Session(binary, demo_dir, screen=(2600, 2100))
+    try:
+        unlit = start_weston(s, runtime_dir, ["--fullscreen"])
+        # weston draws its pointer's sprite from the pointer down and right: in the corner it
+        # covers only the bottom border, which is not looked at. Out of weston's X window and
+        # back first: weston follows the pointer only after an enter it saw.
+        s.xdotool("mousemove", "2599", "2099")
+        s.xdotool("mousemove", "2559", "2079")
+        blink = s.headless_frames(DIALOG_SCRIPT, ["blink1.png", "blink2.png"])
+        top = (2080 - 4 * 480) // 2
+
+        def output_is(pictures):
+            rows = s.window_rgb()[:top + 4 * 480]
+            return any(rows == p for p in pictures)
+        expected = scaled_picture(unlit, 4, 0, top, 2560, 2080)[:top + 4 * 480]
+        try:
+            wait_for("the letterboxed picture at factor 4", lambda: output_is([expected]),
+                     timeout=10, interval=0.05)
+        except Failure:
+            from xvfb_test import first_difference
+            raise Failure("weston's output differs from the picture at factor 4 from row %d, "
+                          "first at %s" % (top, first_difference(s.window_rgb()[:len(expected)],
+                                                                  expected)))
+        if s.pixel(1280, top - 1) != BLACK or s.pixel(1280, 2040) != BLACK:
+            raise Failure("the borders above and below the picture are not black")
+        s.xdotool("mousemove", "2599", "2099")
+        s.xdotool("mousemove", str(300 * 4), str(top + 300 * 4), "click", "1")
+
+        def dialog_open():
+            s.xdotool("mousemove", str(10 * 4), str(top + 10 * 4), "click", "1")
+            time.sleep(0.1)
+            return s.pixel(19 * 4, top + 59 * 4) == GREY
+        wait_for("the dialog", dialog_open, timeout=15)
+        s.xdotool("mousemove", str(300 * 4), str(top + 440 * 4))
+        time.sleep(0.2)
+        s.xdotool("mousemove", str(100 * 4 + 1), str(top + 116 * 4), "click", "1")
+        time.sleep(0.2)
+        s.xdotool("mousemove", str(300 * 4), str(top + 440 * 4))
+        time.sleep(0.3)
+        s.xdotool("mousemove", "2559", "2079")
+        dialogs = [scaled_picture(b, 4, 0, top, 2560, 2080)[:top + 4 * 480] for b in blink]
+        wait_for("the dialog with row 1 picked at factor 4", lambda: output_is(dialogs),
+                 timeout=10, interval=0.05)
+        s.xdotool("mousemove", str(300 * 4), str(top + 300 * 4))
+        s.xdotool("key", "Escape")
+        s.xdotool("key", "Escape")
+        try:
+            expect_exit(s, 0, "Esc in the dialog, then on the main screen")
+        except Failure as error:
+            raise Failure("%s; console: %r" % (error, s.console_output()[-3000:]))
+    finally:
+        s.__exit__(None, None, None)
+        shutil.rmtree(runtime_dir, ignore_errors=True)
+
+
 # --- a screen smaller than the picture ----------------------------------------------------
 def scenario_fullscreen_small(s):
     """--fullscreen on 600 x 400: the picture at factor 1 from its top-left corner, cut."""
@@ -677,7 +738,8 @@ SETTINGS = {"fullscreen_small": {"args": ["--fullscreen"], "screen": (600, 400)}
 # Scenarios that set up their own servers.
 SERVERLESS = {"messages": messages, "record_stalled": record_stalled, "wm_auto": wm_auto,
               "wm_placement": wm_placement, "wm_resize": wm_resize, "wm_rested": wm_rested,
-              "wayland_scale3": wayland_scale3, "wayland_damage": wayland_damage}
+              "wayland_scale3": wayland_scale3, "wayland_damage": wayland_damage,
+              "wayland_fullscreen": wayland_fullscreen}
 
 
 def main():
