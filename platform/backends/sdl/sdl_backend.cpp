@@ -204,8 +204,8 @@ class SdlBackend final : public Backend, private PresentTarget {
       }
       const auto until = frames_rest ? Clock::now() + kFramesRestLook
                                      : std::min(longest, Clock::now() + kRestLook);
-      woken = x11_.valid() ? x11_.wait(until, wake_.read_fd())
-                           : wayland_.wait(until, wake_.read_fd());
+      woken =
+          x11_.valid() ? x11_.wait(until, wake_.read_fd()) : wayland_.wait(until, wake_.read_fd());
       if (woken != X11Connection::Woken::deadline || stopping_.load()) break;
       if (!presenter_.keep_resting(rt)) {
         woken = X11Connection::Woken::wake;  // a change the look found

@@ -86,9 +86,9 @@ bool WaylandBuffers::open(SDL_Window* window) {
   parent_ = info.info.wl.surface;
   // Made from the globals above, the surface and its buffers are on the own queue too.
   surface_ = wl_compositor_create_surface(globals_.compositor);
-  subsurface_ = surface_ != nullptr ? wl_subcompositor_get_subsurface(globals_.subcompositor,
-                                                                      surface_, parent_)
-                                    : nullptr;
+  subsurface_ = surface_ != nullptr
+                    ? wl_subcompositor_get_subsurface(globals_.subcompositor, surface_, parent_)
+                    : nullptr;
   wl_region* none = wl_compositor_create_region(globals_.compositor);
   if (subsurface_ == nullptr || none == nullptr) {
     if (none != nullptr) wl_region_destroy(none);
@@ -144,10 +144,9 @@ bool WaylandBuffers::make(Buffer& b, std::int32_t width, std::int32_t height) {
   }
   wl_shm_pool* pool = wl_shm_create_pool(globals_.shm, fd, static_cast<std::int32_t>(bytes));
   ::close(fd);  // the compositor has its own copy of the descriptor once the request is sent
-  wl_buffer* buffer =
-      pool != nullptr
-          ? wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888)
-          : nullptr;
+  wl_buffer* buffer = pool != nullptr ? wl_shm_pool_create_buffer(pool, 0, width, height, stride,
+                                                                  WL_SHM_FORMAT_XRGB8888)
+                                      : nullptr;
   if (pool != nullptr) wl_shm_pool_destroy(pool);  // the buffer keeps the memory
   if (buffer == nullptr) {
     munmap(pixels, bytes);
@@ -187,7 +186,8 @@ bool WaylandBuffers::follow_size(const SDL_Surface& picture) {
   if (!make(next, picture.w, picture.h)) return false;  // black: the memory comes zeroed
   int points_w = 0, points_h = 0;
   SDL_GetWindowSize(window_, &points_w, &points_h);
-  scale_ = points_w > 0 ? std::clamp((picture.w + points_w / 2) / points_w, 1, kMaxPictureScale) : 1;
+  scale_ =
+      points_w > 0 ? std::clamp((picture.w + points_w / 2) / points_w, 1, kMaxPictureScale) : 1;
   wl_surface_attach(parent_, next.buffer, 0, 0);
   if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(parent_)) >=
       WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {

@@ -92,14 +92,14 @@ class WaylandBuffers {
 
   SDL_Window* window_ = nullptr;
   wl_display* display_ = nullptr;
-  wl_surface* parent_ = nullptr;  // SDL's
+  wl_surface* parent_ = nullptr;     // SDL's
   wl_event_queue* queue_ = nullptr;  // the buffers' events, apart from SDL's
   Globals globals_;
   wl_surface* surface_ = nullptr;  // the picture's
   wl_subsurface* subsurface_ = nullptr;
-  bool damage_in_buffer_ = false;  // the surface takes damage_buffer (version 4 on)
-  std::int32_t scale_ = 1;  // buffer pixels per surface unit
-  Buffer backing_;  // SDL's surface's black buffer
+  bool damage_in_buffer_ = false;    // the surface takes damage_buffer (version 4 on)
+  std::int32_t scale_ = 1;           // buffer pixels per surface unit
+  Buffer backing_;                   // SDL's surface's black buffer
   std::int32_t attached_width_ = 0;  // the size of the buffer last attached
   std::int32_t attached_height_ = 0;
   // Two buffers take turns. The compositor releases one once it has taken its pixels (weston
