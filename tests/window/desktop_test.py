@@ -352,8 +352,8 @@ def surface_requests(log, surface):
 
 def wayland_damage(binary, demo_dir):
     """weston at output scale 2, --scale 2: the dialog's blinking cursor is shown exactly, each
-    blink commits only the rows it changed as damaged (wl_surface.damage_buffer, in the
-    WAYLAND_DEBUG=client log), and the window's own surface is not committed meanwhile. Then
+    blink commits only the box of pixels it changed as damaged (wl_surface.damage_buffer, in
+    the WAYLAND_DEBUG=client log), and the window's own surface is not committed meanwhile. Then
     Backspace held down erases the whole picked name: the repeats, which SDL makes on its
     pumps, come while the presentation thread would otherwise rest."""
     from xvfb_test import DIALOG_SCRIPT, LIST_ROW1, OFF_WIDGETS, scaled_picture
@@ -405,11 +405,14 @@ def wayland_damage(binary, demo_dir):
             wait_for("blink phase %d shown exactly" % (phase + 1),
                      lambda: shown_at(s, x0, y0, picture) is None, timeout=3, interval=0.02)
 
-        # The rows the blink changes, in device pixels: first .. end - 1.
-        differing = [y for y in range(480) if blink[0][y] != blink[1][y]]
+        # The pixels the blink changes, in device pixels: a box from (left, first) to
+        # (right - 1, end - 1).
+        differing = [(x, y) for y in range(480) for x in range(640)
+                     if blink[0][y][3 * x:3 * x + 3] != blink[1][y][3 * x:3 * x + 3]]
         if not differing:
             raise Failure("the two blink phases are the same picture")
-        first, end = 2 * differing[0], 2 * (differing[-1] + 1)
+        first, end = 2 * min(y for _, y in differing), 2 * (max(y for _, y in differing) + 1)
+        left, right = 2 * min(x for x, _ in differing), 2 * (max(x for x, _ in differing) + 1)
         s.stderr.flush()
         start = os.path.getsize(s.stderr.name)
         time.sleep(1.0)  # five blinks
@@ -435,18 +438,13 @@ def wayland_damage(binary, demo_dir):
         for i in commits:
             damage = requests[begin:i]
             begin = i + 1
-            rows = set()
-            for kind, x, y, w, h in damage:
-                if kind != "damage_buffer" or x != 0 or w != 1280:
-                    raise Failure("damage %r: not the picture's rows in buffer pixels" %
-                                  ((kind, x, y, w, h),))
-                rows.update(range(y, y + h))
-            if not rows.issuperset(range(first, end)):
-                raise Failure("a blink's commit damaged rows %s, not all of %d .. %d" %
-                              (sorted(rows)[:4], first, end - 1))
-            if rows != set(range(first, end)):
-                raise Failure("a blink's commit damaged rows %d .. %d, more than the changed "
-                              "%d .. %d" % (min(rows), max(rows), first, end - 1))
+            if not damage or any(d[0] != "damage_buffer" for d in damage):
+                raise Failure("a blink's commit damaged %r, not in buffer pixels" % damage)
+            box = (min(d[1] for d in damage), min(d[2] for d in damage),
+                   max(d[1] + d[3] for d in damage), max(d[2] + d[4] for d in damage))
+            if box != (left, first, right, end):
+                raise Failure("a blink's commit damaged %r (x, y, x end, y end), not the changed "
+                              "pixels' box %r" % (box, (left, first, right, end)))
         if (window_surface != picture_surface and
                 surface_requests(log, window_surface).count(("commit",))):
             raise Failure("the window's own surface was committed while the cursor blinked")

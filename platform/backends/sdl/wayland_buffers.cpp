@@ -158,6 +158,7 @@ bool WaylandBuffers::make(Buffer& b, std::int32_t width, std::int32_t height) {
 }
 
 void WaylandBuffers::destroy(Buffer& b) {
+  if (&b == shown_) shown_ = nullptr;
   if (b.buffer != nullptr) wl_buffer_destroy(b.buffer);
   if (b.pixels != nullptr) munmap(b.pixels, b.bytes);
   b = Buffer{};
@@ -229,14 +230,48 @@ void WaylandBuffers::flush(const SDL_Surface& picture) {
   if (active() && !owed_.empty()) send(picture);
 }
 
+bool WaylandBuffers::narrow(const SDL_Surface& picture, SDL_Rect& r) const {
+  if (shown_ == nullptr || shown_->width != picture.w || shown_->height != picture.h) return true;
+  const auto* from = static_cast<const std::uint8_t*>(picture.pixels);
+  const auto* was = static_cast<const std::uint8_t*>(shown_->pixels);
+  int top = -1, bottom = -1, left = r.x + r.w, right = r.x;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    const auto* now_row = reinterpret_cast<const std::uint32_t*>(
+        from + static_cast<std::ptrdiff_t>(y) * picture.pitch);
+    const auto* was_row = reinterpret_cast<const std::uint32_t*>(
+        was + static_cast<std::ptrdiff_t>(y) * shown_->stride);
+    if (std::memcmp(now_row + r.x, was_row + r.x, static_cast<std::size_t>(r.w) * 4) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    int a = r.x, z = r.x + r.w - 1;  // some pixel between them differs
+    while (now_row[a] == was_row[a]) ++a;
+    while (now_row[z] == was_row[z]) --z;
+    left = std::min(left, a);
+    right = std::max(right, z + 1);
+  }
+  if (top < 0) return false;
+  r = SDL_Rect{left, top, right - left, bottom - top + 1};
+  return true;
+}
+
 void WaylandBuffers::send(const SDL_Surface& picture) {
   if (owed_.empty()) return;
   // Releases that SDL's pump read from the socket.
   wl_display_dispatch_queue_pending(display_, queue_);
   Buffer* b = free_buffer(picture);
   if (b == nullptr || !follow_size(picture)) return;  // owed until a release
+  // Only what differs from the buffer the compositor shows is damaged: a changed row is
+  // rarely changed across the whole width (the cursor's blink is a glyph's width).
+  damage_.clear();
+  if (b->width != attached_width_ || b->height != attached_height_) {
+    damage_.push_back(SDL_Rect{0, 0, b->width, b->height});  // all of it new to the compositor
+  } else {
+    for (SDL_Rect r : owed_)
+      if (narrow(picture, r)) damage_.push_back(r);
+  }
   Band changed;
   for (const SDL_Rect& r : owed_) changed.add(r.y, r.y + r.h);
+  owed_.clear();
   for (Buffer& other : buffers_)
     if (other.buffer != nullptr) other.stale.add(changed.first, changed.end);
   // The rows this buffer lacks: those changed now and those changed while another was shown.
@@ -247,15 +282,13 @@ void WaylandBuffers::send(const SDL_Surface& picture) {
     std::memcpy(to + static_cast<std::ptrdiff_t>(y) * b->stride,
                 from + static_cast<std::ptrdiff_t>(y) * picture.pitch, row_bytes);
   b->stale = Band{};
+  if (damage_.empty()) return;  // every pixel as shown already
   wl_surface_attach(surface_, b->buffer, 0, 0);
-  if (b->width != attached_width_ || b->height != attached_height_) {
-    // A buffer of a new size: all of it is new to the compositor.
-    owed_.assign(1, SDL_Rect{0, 0, b->width, b->height});
-    attached_width_ = b->width;
-    attached_height_ = b->height;
-  }
+  attached_width_ = b->width;
+  attached_height_ = b->height;
+  shown_ = b;
   const int scale = scale_;
-  for (const SDL_Rect& r : owed_) {
+  for (const SDL_Rect& r : damage_) {
     if (damage_in_buffer_) {
       wl_surface_damage_buffer(surface_, r.x, r.y, r.w, r.h);
     } else {
@@ -267,7 +300,6 @@ void WaylandBuffers::send(const SDL_Surface& picture) {
   }
   wl_surface_commit(surface_);
   b->held = true;
-  owed_.clear();
   wl_display_flush(display_);
 }
 

@@ -1,6 +1,7 @@
 // The picture's own wl_shm buffers beside SDL's wayland window: only the changed rows are
-// copied into a buffer and only they are told damaged (wl_surface.damage_buffer), where SDL's
-// renderer would draw and swap the whole frame at every change. SDL keeps the shell, the
+// copied into a buffer and only the pixels that changed are told damaged
+// (wl_surface.damage_buffer), where SDL's renderer would draw and swap the whole frame at every
+// change. SDL keeps the shell, the
 // configures and the window surface's buffer scale; the window has neither a renderer nor a
 // window surface, so no buffer of SDL's is attached to it.
 //
@@ -53,10 +54,11 @@ class WaylandBuffers {
   };
 
   // Shows the rectangles of picture (XRGB8888, the buffers' size: the drawable's pixels) that
-  // changed since the last call: a released buffer gets the rows it lacks, is attached, those
-  // rectangles are damaged, and the surface is committed. With every buffer still held by the
-  // compositor the rows are owed instead, for flush. A picture of another size starts new
-  // buffers, all of whose rows are sent.
+  // changed since the last call: a released buffer gets the rows it lacks, is attached, the
+  // box of pixels in each rectangle that differ from the buffer shown before is damaged, and
+  // the surface is committed (nothing is, when no pixel differs). With both buffers still held
+  // by the compositor the rectangles are owed instead, for flush. A picture of another size
+  // starts new buffers, all of whose pixels are sent.
   void present(const SDL_Surface& picture, std::span<const SDL_Rect> rects);
   // Sends the owed rows once the compositor has released a buffer; after each pump.
   void flush(const SDL_Surface& picture);
@@ -82,7 +84,10 @@ class WaylandBuffers {
   };
   static void released(void* data, wl_buffer* buffer);
   bool make(Buffer& b, std::int32_t width, std::int32_t height);
-  static void destroy(Buffer& b);
+  void destroy(Buffer& b);
+  // Narrows r to the pixels that differ from the buffer the compositor shows; false when none
+  // does. r unchanged without such a buffer of the picture's size.
+  bool narrow(const SDL_Surface& picture, SDL_Rect& r) const;
   // A buffer the compositor does not hold, of the picture's size; nullptr: none now.
   Buffer* free_buffer(const SDL_Surface& picture);
   // A picture of a new size: SDL's surface gets a black buffer of that size, the picture's
@@ -105,8 +110,10 @@ class WaylandBuffers {
   // Two buffers take turns. The compositor releases one once it has taken its pixels (weston
   // after its next repaint): while both are held, the rows wait for flush.
   std::array<Buffer, 2> buffers_{};
+  const Buffer* shown_ = nullptr;  // the buffer last attached
   // Damage not yet sent; past kMostOwed rectangles, one band of the picture's width.
   std::vector<SDL_Rect> owed_;
+  std::vector<SDL_Rect> damage_;  // what a commit damages
 };
 
 }  // namespace fp
