@@ -128,13 +128,14 @@ class SdlBackend final : public Backend, private PresentTarget {
               rt, [this] { wake_.signal(); }, kPresentPeriod)) {
         switch (rest(rt)) {
           case X11Connection::Woken::input:
-            quiet_steps_ = 0;
             if (!x11_.valid()) {
-              // On Wayland the step's pump takes it, now.
+              // On Wayland the step's pump takes it, now. What brings no event (a buffer's
+              // release) leaves the steps quiet: the thread rests again after that step.
               cadence.restart(Clock::now());
               continue;
             }
             // Taken as between two steps: the input's step comes once it is drawn.
+            quiet_steps_ = 0;
             cadence.restart(Clock::now() + kPresentPeriod);
             break;
           case X11Connection::Woken::wake:
@@ -165,8 +166,9 @@ class SdlBackend final : public Backend, private PresentTarget {
                                              SDL_LASTEVENT) < static_cast<int>(kMaxEventsPerStep);
     const std::size_t released = x11_.start_step(sdl_has_room ? kMaxXEventsPerStep : 0);
     // SDL's pump runs outside the frame lock: however long it takes, the program goes on
-    // drawing and reading its input. On x11 a quiet connection needs no pump.
-    touched_ = !x11_.valid() || released > 0 || Clock::now() - last_input_ < kPumpAfterInput;
+    // drawing and reading its input. On x11 and Wayland a quiet connection needs no pump.
+    const bool news = x11_.valid() ? released > 0 : !wayland_.valid() || wayland_.news();
+    touched_ = news || Clock::now() - last_input_ < kPumpAfterInput;
     if (touched_) {
       SDL_PumpEvents();
       // A window manager's late answer to a size request, a new screen size.
@@ -181,12 +183,14 @@ class SdlBackend final : public Backend, private PresentTarget {
     return quiet_steps_ >= kQuietStepsBeforeRest;
   }
 
-  // A step that found nothing to do: nothing shown, no input taken or pumped (on Wayland every
-  // step pumps: none it brought), and no recording (which notes every step); nothing_waits()
-  // looks at the queues before a rest. Only on x11 and Wayland, where input wakes the thread:
-  // under another driver it comes with a step's pump.
+  // A step that found nothing to do: nothing shown, no input taken or pumped (on Wayland a pump
+  // that brought no event, a buffer's release, counts as none), and no recording (which notes
+  // every step); nothing_waits() looks at the queues before a rest. Only on x11 and Wayland,
+  // where input wakes the thread: under another driver it comes with a step's pump.
   bool step_was_quiet(bool shown, std::size_t released) const {
-    const bool connection_quiet = x11_.valid() ? !touched_ && released == 0 : wayland_.valid();
+    const bool connection_quiet =
+        x11_.valid() ? !touched_ && released == 0
+                     : wayland_.valid() && Clock::now() - last_input_ >= kPumpAfterInput;
     return connection_quiet && !shown && !events_.took_any() &&
            show_input_at_ == Clock::time_point::max() && !recording_;
   }
@@ -223,7 +227,7 @@ class SdlBackend final : public Backend, private PresentTarget {
   // Looking reads what the socket holds into Xlib's queue, where only a pump finds it: then
   // the connection counts as touched, so that the wait for the next step pumps first.
   bool nothing_waits() {
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE || wayland_.busy()) return false;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE || wayland_.news()) return false;
     if (x11_.events_pending() || x11_.held() > 0) {
       touched_ = true;
       return false;

@@ -35,14 +35,30 @@ WaylandConnection::WaylandConnection(SDL_Window* window) {
     display_ = info.info.wl.display;
 }
 
-bool WaylandConnection::busy() const {
+bool WaylandConnection::news() const {
   if (display_ == nullptr) return false;
   int count = 0;
   const Uint8* keys = SDL_GetKeyboardState(&count);
   for (int i = 0; keys != nullptr && i < count; ++i)
     if (keys[i] != 0) return true;
-  // Events already queued on the client side make a read impossible until dispatched; the
-  // pump dispatches them.
+  // Events already queued for SDL make a read impossible until dispatched.
+  if (wl_display_prepare_read(display_) != 0) return true;
+  // What SDL asked of the compositor meanwhile goes out without a pump; nothing to send costs
+  // no system call.
+  wl_display_flush(display_);
+  pollfd watched{wl_display_get_fd(display_), POLLIN, 0};
+  const int ready = poll(&watched, 1, 0);
+  if (ready == 0) {
+    wl_display_cancel_read(display_);
+    return false;
+  }
+  if (ready < 0 || (watched.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+    wl_display_cancel_read(display_);
+    return true;  // the pump reports a broken connection
+  }
+  // Read here: what goes to another queue than SDL's (the picture's buffers' releases) needs
+  // no pump.
+  if (wl_display_read_events(display_) != 0) return true;
   if (wl_display_prepare_read(display_) != 0) return true;
   wl_display_cancel_read(display_);
   return false;

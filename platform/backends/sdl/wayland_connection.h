@@ -26,9 +26,10 @@ class WaylandConnection {
   explicit WaylandConnection(SDL_Window* window);
 
   bool valid() const { return display_ != nullptr; }
-  // Whether a rest would leave something unread: events read from the socket and not yet
-  // dispatched, or a key held down, whose repeats SDL makes itself on its pumps.
-  bool busy() const;
+  // Whether a pump has work: events for SDL wait (read now from the socket, or before), the
+  // connection has broken, or a key is held down, whose repeats SDL makes itself on its pumps.
+  // Flushes the requests SDL left buffered; what the socket holds is read into its queues.
+  bool news() const;
   // Flushes the requests, then sleeps until the compositor sends something or the connection
   // breaks (input: the next pump takes it), wake_fd (>= 0) becomes readable (wake), or
   // deadline. Returns input at once when events wait already.
