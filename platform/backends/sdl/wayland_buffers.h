@@ -1,9 +1,8 @@
 // The picture's own wl_shm buffers beside SDL's wayland window: only the changed rows are
 // copied into a buffer and only the pixels that changed are told damaged
 // (wl_surface.damage_buffer), where SDL's renderer would draw and swap the whole frame at every
-// change. SDL keeps the shell, the
-// configures and the window surface's buffer scale; the window has neither a renderer nor a
-// window surface, so no buffer of SDL's is attached to it.
+// change. SDL keeps the shell, the configures and the window surface's buffer scale; the
+// window has neither a renderer nor a window surface, so no buffer of SDL's is attached to it.
 //
 // The picture lies on a sub-surface of its own over the whole window, not on SDL's surface:
 // SDL 2.26 asks for a frame callback on its surface and damages the whole of it at each one
