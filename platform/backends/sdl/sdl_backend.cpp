@@ -173,11 +173,13 @@ class SdlBackend final : public Backend, private PresentTarget {
       SDL_PumpEvents();
       // A window manager's late answer to a size request, a new screen size.
       placement_.follow_display();
-      picture_.flush();  // rows that waited for a buffer the pump saw released
     }
     if (released > 0) last_input_ = Clock::now();
     last_step_ = Clock::now();
-    const bool shown = presenter_.step(rt, *this);
+    // Rows that waited for a buffer's release (Wayland), which the pump or the look at the
+    // socket read.
+    const bool flushed = picture_.flush();
+    const bool shown = presenter_.step(rt, *this) || flushed;
     if (events_.take_refresh()) refresh_whole_window();
     quiet_steps_ = step_was_quiet(shown, released) ? quiet_steps_ + 1 : 0;
     return quiet_steps_ >= kQuietStepsBeforeRest;
@@ -223,11 +225,14 @@ class SdlBackend final : public Backend, private PresentTarget {
   }
 
   // No event waits in SDL's queue, in Xlib's or in the hold, nor on Wayland's client side (nor
-  // a key is held there, whose repeats come from the pump): a rest would leave it there.
+  // a key is held there, whose repeats come from the pump), nor rows for a buffer's release: a
+  // rest would leave it there.
   // Looking reads what the socket holds into Xlib's queue, where only a pump finds it: then
   // the connection counts as touched, so that the wait for the next step pumps first.
   bool nothing_waits() {
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE || wayland_.news()) return false;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE || wayland_.news() ||
+        picture_.owes())
+      return false;
     if (x11_.events_pending() || x11_.held() > 0) {
       touched_ = true;
       return false;

@@ -226,8 +226,8 @@ void WaylandBuffers::present(const SDL_Surface& picture, std::span<const SDL_Rec
   send(picture);
 }
 
-void WaylandBuffers::flush(const SDL_Surface& picture) {
-  if (active() && !owed_.empty()) send(picture);
+bool WaylandBuffers::flush(const SDL_Surface& picture) {
+  return active() && !owed_.empty() && send(picture);
 }
 
 bool WaylandBuffers::narrow(const SDL_Surface& picture, SDL_Rect& r) const {
@@ -254,12 +254,12 @@ bool WaylandBuffers::narrow(const SDL_Surface& picture, SDL_Rect& r) const {
   return true;
 }
 
-void WaylandBuffers::send(const SDL_Surface& picture) {
-  if (owed_.empty()) return;
+bool WaylandBuffers::send(const SDL_Surface& picture) {
+  if (owed_.empty()) return false;
   // Releases that SDL's pump read from the socket.
   wl_display_dispatch_queue_pending(display_, queue_);
   Buffer* b = free_buffer(picture);
-  if (b == nullptr || !follow_size(picture)) return;  // owed until a release
+  if (b == nullptr || !follow_size(picture)) return false;  // owed until a release
   // Only what differs from the buffer the compositor shows is damaged: a changed row is
   // rarely changed across the whole width (the cursor's blink is a glyph's width).
   damage_.clear();
@@ -282,7 +282,7 @@ void WaylandBuffers::send(const SDL_Surface& picture) {
     std::memcpy(to + static_cast<std::ptrdiff_t>(y) * b->stride,
                 from + static_cast<std::ptrdiff_t>(y) * picture.pitch, row_bytes);
   b->stale = Band{};
-  if (damage_.empty()) return;  // every pixel as shown already
+  if (damage_.empty()) return false;  // every pixel as shown already
   wl_surface_attach(surface_, b->buffer, 0, 0);
   attached_width_ = b->width;
   attached_height_ = b->height;
@@ -301,6 +301,7 @@ void WaylandBuffers::send(const SDL_Surface& picture) {
   wl_surface_commit(surface_);
   b->held = true;
   wl_display_flush(display_);
+  return true;
 }
 
 }  // namespace fp

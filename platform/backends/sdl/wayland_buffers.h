@@ -59,8 +59,10 @@ class WaylandBuffers {
   // by the compositor the rectangles are owed instead, for flush. A picture of another size
   // starts new buffers, all of whose pixels are sent.
   void present(const SDL_Surface& picture, std::span<const SDL_Rect> rects);
-  // Sends the owed rows once the compositor has released a buffer; after each pump.
-  void flush(const SDL_Surface& picture);
+  // Sends the owed rows once the compositor has released a buffer (its release read from the
+  // socket by SDL's pump or WaylandConnection::news). true: it committed them.
+  bool flush(const SDL_Surface& picture);
+  bool owes() const { return !owed_.empty(); }
 
  private:
   // Rows first .. end - 1 of the picture.
@@ -92,7 +94,8 @@ class WaylandBuffers {
   // A picture of a new size: SDL's surface gets a black buffer of that size, the picture's
   // surface the scale that maps it onto the window and an opaque region over all of it.
   bool follow_size(const SDL_Surface& picture);
-  void send(const SDL_Surface& picture);
+  // true: committed.
+  bool send(const SDL_Surface& picture);
 
   SDL_Window* window_ = nullptr;
   wl_display* display_ = nullptr;

@@ -172,8 +172,8 @@ bool WindowPicture::show_rows(const Presenter& presenter, const std::uint32_t* r
   return true;
 }
 
-void WindowPicture::flush() {
-  if (wayland_.active() && staging_ != nullptr) wayland_.flush(*staging_);
+bool WindowPicture::flush() {
+  return wayland_.active() && staging_ != nullptr && wayland_.flush(*staging_);
 }
 
 }  // namespace fp

@@ -40,8 +40,11 @@ class WindowPicture {
   // After an expose or a size change: the next rows shown are the whole frame, whichever
   // surface the window has now.
   void forget_surface() { surface_ = nullptr; }
-  // After each pump: rows that waited for the compositor to release a buffer (Wayland).
-  void flush();
+  // Each step: rows that waited for the compositor to release a buffer (Wayland). true: it
+  // sent them.
+  bool flush();
+  // Whether rows wait for that.
+  bool owes() const { return wayland_.owes(); }
   // Whether the picture moved in the window (a new factor or place) since the last call: the
   // pointer, where it last came, now lies over another screen pixel.
   bool take_layout_moved() {
