@@ -3,11 +3,14 @@
 // sees the change when the literal loop's would have. A name is watched from before its look,
 // so no change after the look goes unseen. Only what the watch can see surely is watched: a
 // bare name (no directory part) in a directory on a local file system, not a symbolic link;
-// a frame that looked at any other name does not rest. One form per system; where a form has
-// no watch, no frame that looked at a file rests.
+// a frame that looked at any other name does not rest. In the browser every name is watched
+// through the page's count of changes to its files. One form per system; where a form has no
+// watch, no frame that looked at a file rests.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +53,9 @@ class FileWatch {
   int directory_ = -1;  // the working directory's watch
   std::vector<Watched> names_;
   bool unwatchable_ = false;  // the frame looked at a name that cannot be watched
+  // The browser's form watches through the page's count of changes instead (unused elsewhere).
+  [[maybe_unused]] std::optional<std::uint64_t> count_at_watch_;
+  [[maybe_unused]] bool looked_ = false;  // the frame looked at a name
 };
 
 }  // namespace fp

@@ -1,4 +1,4 @@
-// Where the system gives no watch (Windows, the browser): a frame that looked at a file never rests.
+// Where the system gives no watch (Windows): a frame that looked at a file never rests.
 #include "platform/os/file_watch.h"
 
 namespace fp {

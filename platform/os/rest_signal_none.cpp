@@ -1,4 +1,4 @@
-// Where the system gives no rest signal (Windows, the browser): frames never rest longer than they ask to sleep.
+// Where the system gives no rest signal (Windows): frames never rest longer than they ask to sleep.
 #include "platform/os/rest_signal.h"
 
 namespace fp {

@@ -4,9 +4,10 @@
 // its operations that can change what a name leads to, or what stat says of it, moves the count
 // before it runs; the others go through these (open's O_CREAT and O_TRUNC call mknod and
 // truncate, writeFile calls write). Set up at the first call: a change before it cannot matter
-// to a caller that had no count yet.
+// to a caller that had no count yet. A change also ends the program's rest (rest_library.js), so
+// that a file the resting frames look at is seen at once.
 mergeInto(LibraryManager.library, {
-  fontpick_file_tree_version__deps: ['$FS'],
+  fontpick_file_tree_version__deps: ['$FS', '$fontpickRest'],
   fontpick_file_tree_version: function () {
     if (FS.fontpickTreeVersion === undefined) {
       FS.fontpickTreeVersion = 0;
@@ -15,6 +16,7 @@ mergeInto(LibraryManager.library, {
         var original = FS[name];
         FS[name] = function () {
           FS.fontpickTreeVersion++;
+          if (fontpickRest.wake) fontpickRest.wake();
           return original.apply(FS, arguments);
         };
       });

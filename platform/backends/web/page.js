@@ -607,6 +607,10 @@
     if (news.length) document.getElementById('screen-news').textContent = news.join(' ');
   }
 
+  // fontpick.html?literal-sleep runs every frame, none left out at rest: the browser test's
+  // comparison. Off by default.
+  var literalSleep = /(^|&)literal-sleep(&|=|$)/.test(location.search.slice(1));
+
   // A new program from the loaded parts; rejects with what failed.
   function makeProgram(said) {
     return new Promise(function (resolve, reject) {
@@ -617,6 +621,7 @@
           said.push(line);
           console.warn(line);
         },
+        preRun: literalSleep ? [function (module) { module.ENV.FONTPICK_LITERAL_SLEEP = '1'; }] : [],
         typingBox: document.getElementById('typing'),
         onScreenOpened: function () {
           canvas.hidden = false;

@@ -8,10 +8,17 @@
 // about 250 frames a second instead of the desktop's thousand. Nothing the user sees depends on
 // the faster rate: the screen is shown every 10 ms either way. In a hidden tab the browser slows
 // timers down further (to about one a second), and the program with them.
+//
+// Frames at rest (platform/present/frame_rest.h): while the frames would draw what the screen
+// holds, the program does not wake every 4 ms but waits in one sleep (rest_frames), which an
+// input event, a change to the page's files or the announced change's time ends. A frame drawn
+// before the rest and not yet shown is shown at its step's time, from inside the rest.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -23,6 +30,7 @@
 #include "platform/backend.h"
 #include "platform/backends/web/browser_keys.h"
 #include "platform/input/input_state.h"
+#include "platform/present/frame_rest.h"
 #include "platform/present/presenter.h"
 #include "platform/runtime.h"
 #include "platform/text/cp1251_utf8.h"
@@ -86,14 +94,57 @@ class WebBackend final : public Backend, private PresentTarget {
   // shows the same frame either way (nothing draws while the program sleeps), and the input
   // that comes in during the sleep waits for the next step either way.
   void sleep_ms(std::int32_t ms) override {
-    if (rt_ != nullptr && rt_->lock.depth == 0) {
-      const double now = emscripten_get_now();
-      if (now - last_step_ms_ >= kPresentPeriodMs) {
-        last_step_ms_ = now;
-        presenter_.step(*rt_, *this);
-      }
+    if (rt_ != nullptr) {
+      step_owed_ = true;  // the frame that ends here may have drawn
+      step_if_due();
     }
     emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0));
+  }
+
+  // Sleeps on while rest_goes_on. The literal loop would step every 10 ms meanwhile: the first
+  // of those steps shows what the last frame drew, and the others show nothing new and find no
+  // input waiting, so only that first one is run. Input ends the rest at the step the literal
+  // loop would deliver it at, 10 ms after the last (or a whole number of periods): what comes
+  // together (a tap's press and release) is delivered together, as there.
+  void rest_frames(Runtime& rt) override {
+    using Clock = std::chrono::steady_clock;
+    FrameRest& fr = rt.frame_rest;
+    for (;;) {
+      Clock::time_point until = Clock::now() + std::chrono::hours(24);
+      bool input_waits = false;
+      double step_at = 0;
+      {
+        std::lock_guard lock(rt.lock.frame_mutex);
+        const double now = now_seconds();
+        const double now_ms = emscripten_get_now();
+        input_waits = rt.input.state.waiting() > 0;
+        if (input_waits) {
+          const double periods = std::ceil((now_ms - last_step_ms_) / kPresentPeriodMs);
+          step_at = last_step_ms_ + kPresentPeriodMs * std::max(periods, 1.0);
+          until = Clock::now() + milliseconds(step_at - now_ms);
+        } else {
+          if (!rest_goes_on(rt, now) || fr.files.changed()) break;
+          if (fr.has_due) until = std::min(until, Clock::now() + milliseconds(
+                                                      (fr.due_since + fr.due_after - now) * 1000));
+          if (step_owed_)
+            until = std::min(until, Clock::now() + milliseconds(last_step_ms_ + kPresentPeriodMs -
+                                                                now_ms));
+          fr.resting = true;  // input ends this wait
+        }
+      }
+      fr.signal.wait(until, -1);
+      {
+        std::lock_guard lock(rt.lock.frame_mutex);
+        fr.resting = false;
+      }
+      if (!input_waits) {
+        step_if_due();
+      } else if (emscripten_get_now() >= step_at) {
+        // The step that delivers it; the next frame reads it.
+        if (rt.lock.depth == 0) run_step(emscripten_get_now());
+        break;
+      }
+    }
   }
 
   double now_seconds() override { return emscripten_get_now() / 1000.0; }
@@ -118,6 +169,30 @@ class WebBackend final : public Backend, private PresentTarget {
   }
 
  private:
+  static std::chrono::steady_clock::duration milliseconds(double ms) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double, std::milli>(std::max(ms, 0.0)));
+  }
+
+  // The presentation step, when 10 ms of page time have passed since the last one and the
+  // program holds no frame lock.
+  void step_if_due() {
+    if (rt_ == nullptr || rt_->lock.depth != 0 || !step_owed_) return;
+    const double now = emscripten_get_now();
+    if (now - last_step_ms_ >= kPresentPeriodMs) run_step(now);
+  }
+
+  void run_step(double now_ms) {
+    last_step_ms_ = now_ms;
+    step_owed_ = false;
+    presenter_.step(*rt_, *this);
+  }
+
+  // After an event reported input, with the frame lock held: a rest under way ends.
+  void input_came() {
+    if (rt_ != nullptr) input_delivered(*rt_);
+  }
+
   // The shared step converts the changed rows straight into the canvas's RGBA bytes.
   DirectRows direct_rows(std::int32_t width, std::int32_t height) override {
     if (width != width_ || height > height_) return {};
@@ -181,6 +256,7 @@ class WebBackend final : public Backend, private PresentTarget {
     std::lock_guard lock(backend.rt_->lock.frame_mutex);
     if (type == EMSCRIPTEN_EVENT_MOUSELEAVE) {
       input->pointer_left();
+      backend.input_came();
       return false;
     }
     input->pointer_entered();  // any other pointer event on the canvas is over it
@@ -189,6 +265,7 @@ class WebBackend final : public Backend, private PresentTarget {
     backend.report_position(*input, *mouse);
     // The browser's own bits are MouseState's: left 1, right 2, middle 4, back 8, forward 16.
     input->buttons_are(mouse->buttons & kButtonBits);
+    backend.input_came();
     // The page keeps its own handling (focus, text selection stays off through CSS).
     return false;
   }
@@ -200,6 +277,7 @@ class WebBackend final : public Backend, private PresentTarget {
     if (step != 0 && backend.input() != nullptr) {
       std::lock_guard lock(backend.rt_->lock.frame_mutex);
       backend.input()->wheel_moved(step);
+      backend.input_came();
     }
     return false;
   }
@@ -218,6 +296,7 @@ class WebBackend final : public Backend, private PresentTarget {
     if (backend.input() == nullptr) return true;
     std::lock_guard lock(backend.rt_->lock.frame_mutex);
     for (const KeyCode& code : codes) backend.input()->key_arrived(code);
+    backend.input_came();
     return true;
   }
 
@@ -231,6 +310,7 @@ class WebBackend final : public Backend, private PresentTarget {
     } else {
       input->focus_lost();
     }
+    backend.input_came();
     return false;
   }
 
@@ -244,6 +324,7 @@ class WebBackend final : public Backend, private PresentTarget {
       if (static_cast<unsigned char>(byte) < 0x20) continue;
       in->key_arrived(KeyCode(1, byte));
     }
+    input_came();
   }
 
  private:
@@ -254,6 +335,7 @@ class WebBackend final : public Backend, private PresentTarget {
   Presenter presenter_;
   std::vector<std::uint32_t> rgba_;  // the canvas's picture: R, G, B, 255 bytes a pixel
   bool rgba_fresh_ = true;           // holds nothing shown yet
+  bool step_owed_ = false;           // a frame ran since the last step
   double last_step_ms_ = 0;
 };
 
