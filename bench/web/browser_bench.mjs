@@ -25,8 +25,11 @@
 // Usage: node bench/web/browser_bench.mjs (after scripts/web --build-only and a native build
 // with the benchmarks); BENCH_SECONDS (default 5) is the length of each interval, BENCH_ROUNDS
 // (default 3) the number of rounds; FONTPICK_NATIVE and FONTPICK_NATIVE_LOOP name the native
-// program and frame loop. Run by scripts/web --bench.
-import {execFileSync} from 'node:child_process';
+// program and frame loop; FONTPICK_WEB_BEFORE, another build directory of the page measured in
+// the same rounds (an earlier tree's); BENCH_FRAME_LOOP=0 leaves the frame loop out. The native
+// window (SDL) runs on a private Xvfb where Xvfb and xdotool are installed. Run by scripts/web
+// --bench.
+import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -43,6 +46,10 @@ const nativeLoop = path.resolve(repo, process.env.FONTPICK_NATIVE_LOOP ||
                                       'build/fontpick_frame_loop');
 const seconds = Number(process.env.BENCH_SECONDS || 5);
 const rounds = Math.max(1, Number(process.env.BENCH_ROUNDS || 3));
+// Another build of the page measured in the same rounds (the tree before a change), and whether
+// the narrower frame loop runs (BENCH_FRAME_LOOP=0 leaves it out).
+const beforeDir = process.env.FONTPICK_WEB_BEFORE ? path.resolve(process.env.FONTPICK_WEB_BEFORE) : '';
+const frameLoop = process.env.BENCH_FRAME_LOOP !== '0';
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'fontpick-bench-'));
 
 // Each state: how to reach it from the main screen, as headless script lines and page input.
@@ -114,7 +121,7 @@ function checkLoopPictures(figures) {
 }
 
 // Wall time of the native headless program spending frames virtual ms in the state.
-function nativeRun(state, frames) {
+function nativeRun(state, frames, literal) {
   const lines = state.script.map((line, i) => `at ${100 + 30 * i} ${line}`);
   const settled = 100 + 30 * state.script.length + 200;
   lines.push(`at ${settled + frames} key 1b`, `at ${settled + frames + 50} key 1b`);
@@ -123,20 +130,97 @@ function nativeRun(state, frames) {
   const start = process.hrtime.bigint();
   execFileSync(nativeBinary, [], {cwd: path.join(webDir, 'demo'), stdio: 'ignore',
                                   env: {...process.env, FONTPICK_VIDEO: 'headless',
-                                        FONTPICK_SCRIPT: script}});
+                                        FONTPICK_SCRIPT: script,
+                                        ...(literal ? {FONTPICK_LITERAL_SLEEP: '1'} : {})}});
   return Number(process.hrtime.bigint() - start) / 1e3;  // µs
 }
 
 // µs per frame of the native program in the state: the difference of a long and a short run
 // takes start-up and the way there out. Median of three pairs.
-function nativeFrame(state) {
+function nativeFrame(state, literal) {
   const short = 5000;
   const long = 25000;
   const perFrame = [];
   for (let i = 0; i < 3; ++i) {
-    perFrame.push((nativeRun(state, long) - nativeRun(state, short)) / (long - short));
+    perFrame.push((nativeRun(state, long, literal) - nativeRun(state, short, literal)) /
+                  (long - short));
   }
   return median(perFrame);
+}
+
+// CPU time, ns, of every thread of a process, from the scheduler's own count.
+function processNs(pid) {
+  let total = 0;
+  for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
+    try {
+      total += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+    } catch {
+      // the thread ended meanwhile
+    }
+  }
+  return total;
+}
+
+function hasCommand(command) {
+  try {
+    execFileSync('sh', ['-c', `command -v ${command}`], {stdio: 'ignore'});
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// A private X server for the native window; resolves to {display, stop}, or null without Xvfb
+// and xdotool.
+function startXvfb() {
+  if (!hasCommand('Xvfb') || !hasCommand('xdotool')) return Promise.resolve(null);
+  return new Promise((resolve, reject) => {
+    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten',
+                                  'tcp'], {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
+    let text = '';
+    server.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolve({display: `:${text.trim()}`, stop: () => server.kill()});
+    });
+    server.on('error', reject);
+  });
+}
+
+// The native program's window (SDL on X11) in the state, reached with xdotool as the page is
+// with puppeteer: its CPU over seconds, every thread, % of a core.
+async function nativeWindowCpu(x, state) {
+  const env = {...process.env, DISPLAY: x.display, SDL_VIDEODRIVER: 'x11'};
+  delete env.FONTPICK_VIDEO;
+  const xdo = (...args) => execFileSync('xdotool', args, {env, encoding: 'utf8'});
+  xdo('mousemove', '1023', '767');
+  const program = spawn(nativeBinary, [], {cwd: path.join(webDir, 'demo'), env, stdio: 'ignore'});
+  try {
+    const window = execFileSync('timeout', ['10', 'xdotool', 'search', '--sync', '--name',
+                                            '^fontpick$'], {env, encoding: 'utf8'})
+        .trim().split('\n')[0];
+    await pause(500);
+    for (const [kind, ...args] of state.page) {
+      if (kind === 'click') {
+        xdo('mousemove', '--window', window, String(args[0]), String(args[1]));
+        await pause(50);
+        xdo('click', '1');
+      }
+      if (kind === 'move') xdo('mousemove', '--window', window, String(args[0]), String(args[1]));
+      if (kind === 'type') xdo('type', '--delay', '20', args[0]);
+      await pause(100);
+    }
+    await pause(1500);  // the second after input that every frame runs, as the page's states
+    const before = processNs(program.pid);
+    const start = performance.now();
+    await pause(seconds * 1000);
+    const wall = (performance.now() - start) / 1000;
+    return (processNs(program.pid) - before) / 1e7 / wall;
+  } finally {
+    program.kill();
+    await new Promise((resolve) => program.exitCode !== null ? resolve() : program.on('exit', resolve));
+  }
 }
 
 function median(values) {
@@ -145,9 +229,37 @@ function median(values) {
 }
 
 // Every timer callback of the page that was asked for at most 1 ms: its start and its length.
+// Beside them, the program's frames however they resume (Asyncify's rewind, which a resting
+// page starts from its events and from timers of any length) and the canvas's updates.
 function wrapTimers() {
   const original = window.setTimeout;
   window.__frames = [];
+  window.__resumes = 0;
+  window.__puts = 0;
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    window.__puts += 1;
+    return put.apply(this, args);
+  };
+  const counted = (instance) => {
+    const exports = {...instance.exports};
+    const rewind = exports.asyncify_start_rewind;
+    if (!rewind) return instance;
+    exports.asyncify_start_rewind = (...args) => {
+      window.__resumes += 1;
+      return rewind(...args);
+    };
+    return {exports};
+  };
+  for (const name of ['instantiate', 'instantiateStreaming']) {
+    const instantiate = WebAssembly[name];
+    if (!instantiate) continue;
+    WebAssembly[name] = async function (...args) {
+      const made = await instantiate.apply(this, args);
+      return made instanceof WebAssembly.Instance ? counted(made) :
+                                                    {module: made.module, instance: counted(made.instance)};
+    };
+  }
   window.setTimeout = function (callback, delay, ...rest) {
     if (typeof callback !== 'function' || !(delay <= 1)) return original(callback, delay, ...rest);
     return original(() => {
@@ -162,7 +274,7 @@ function wrapTimers() {
 }
 
 // CPU time, ns, of every renderer process under chromium (all their threads: the page's main
-// thread, its compositor, its workers), from the scheduler's own count.
+// thread, its compositor, its workers), from the scheduler's own count: pid to ns.
 function rendererNs(rootPid) {
   const parents = new Map();
   for (const entry of fs.readdirSync('/proc')) {
@@ -178,18 +290,24 @@ function rendererNs(rootPid) {
     for (let p = pid; p > 1; p = parents.get(p)) if (p === rootPid) return true;
     return false;
   };
-  let total = 0;
+  const byPid = new Map();
   for (const pid of parents.keys()) {
     if (!under(pid)) continue;
     try {
       if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
-      for (const task of fs.readdirSync(`/proc/${pid}/task`)) {
-        total += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
-      }
+      byPid.set(pid, processNs(pid));
     } catch {
-      // the process or thread ended meanwhile
+      // the process ended meanwhile
     }
   }
+  return byPid;
+}
+
+// The renderers' CPU between two counts: a renderer that ended meanwhile (the page before's,
+// after a navigation) is left out, one that began is counted from nothing.
+function rendererSpent(before, after) {
+  let total = 0;
+  for (const [pid, ns] of after) total += ns - (before.get(pid) || 0);
   return total;
 }
 
@@ -224,7 +342,7 @@ function chromiumTicks(rootPid) {
 async function measurePage(page, client, pid) {
   const metric = async (name) =>
     (await client.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
-  await page.evaluate(() => { window.__frames = []; });
+  await page.evaluate(() => { window.__frames = []; window.__resumes = 0; window.__puts = 0; });
   const ticksBefore = chromiumTicks(pid);
   const rendererBefore = rendererNs(pid);
   const taskBefore = await metric('TaskDuration');
@@ -233,8 +351,10 @@ async function measurePage(page, client, pid) {
   const wall = (performance.now() - wallBefore) / 1000;
   const task = (await metric('TaskDuration')) - taskBefore;
   const ticks = chromiumTicks(pid) - ticksBefore;
-  const renderer = rendererNs(pid) - rendererBefore;
-  const frames = await page.evaluate(() => window.__frames);
+  const renderer = rendererSpent(rendererBefore, rendererNs(pid));
+  const {frames, resumes, puts} = await page.evaluate(() => ({frames: window.__frames,
+                                                               resumes: window.__resumes,
+                                                               puts: window.__puts}));
   const lengths = [];
   const gaps = [];
   for (let i = 0; i < frames.length; i += 2) {
@@ -242,8 +362,13 @@ async function measurePage(page, client, pid) {
     if (i >= 2) gaps.push(frames[i] - frames[i - 2]);
   }
   const hz = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}));
+  // A page whose program is not resumed through Asyncify's exports (none) counts its timers.
+  const programFrames = resumes > 0 ? resumes : lengths.length;
   return {
     framesPerSecond: lengths.length / wall,
+    programFramesPerSecond: programFrames / wall,
+    putsPerSecond: puts / wall,
+    rendererUsPerProgramFrame: renderer / 1e3 / Math.max(programFrames, 1),
     meanUs: lengths.reduce((a, b) => a + b, 0) / Math.max(lengths.length, 1),
     gapMs: median(gaps),
     rendererMainThread: (100 * task) / wall,
@@ -271,6 +396,8 @@ function printSizes() {
 }
 
 function spread(values, digits) {
+  values = values.filter((v) => Number.isFinite(v));
+  if (values.length === 0) return 'n/a';
   const sorted = [...values].sort((a, b) => a - b);
   const m = median(values).toFixed(digits);
   return sorted.length > 1 ?
@@ -283,6 +410,9 @@ async function main() {
   printSizes();
 
   const server = await serveDirectory(webDir, {isolated: true});
+  const earlier = beforeDir ? await serveDirectory(beforeDir, {isolated: true}) : null;
+  const x = await startXvfb();
+  if (!x) console.log('== No Xvfb or xdotool here: the native window is left out');
   const browser = await launchChromium(work);
   if (!browser) throw new Error('chromium cannot start here');
   console.log(`== chromium ${await browser.version()}`);
@@ -290,6 +420,9 @@ async function main() {
   const floor = [];
   const results = kStates.map(() => []);
   const native = kStates.map(() => []);
+  const nativeWindow = kStates.map(() => []);
+  const before = kStates.map(() => []);
+  const literal = kStates.map(() => []);
   // loops[way][state] = {native: [...], wasm: [...]}, a figure per round
   const loops = kLoopWays.map(() => kLoopStates.map(() => ({native: [], wasm: []})));
   try {
@@ -300,13 +433,24 @@ async function main() {
     await client.send('Performance.enable');
     const pid = browser.process().pid;
     for (let round = 0; round < rounds; ++round) {
-      const before = load();
+      const loadBefore = load();
       await reach(page, `${server.url}/bench/sleep_floor.html`, null, {isolated: true});
       floor.push(await measurePage(page, client, pid));
       for (const [i, state] of kStates.entries()) {
-        native[i].push(nativeFrame(state));
+        native[i].push(nativeFrame(state, true));
         await reach(page, `${server.url}/fontpick.html`, state.page, {isolated: true});
         results[i].push(await measurePage(page, client, pid));
+        await reach(page, `${server.url}/fontpick.html?literal-sleep`, state.page, {isolated: true});
+        literal[i].push(await measurePage(page, client, pid));
+        if (earlier) {
+          await reach(page, `${earlier.url}/fontpick.html`, state.page, {isolated: true});
+          before[i].push(await measurePage(page, client, pid));
+        }
+        if (x) nativeWindow[i].push(await nativeWindowCpu(x, state));
+      }
+      if (!frameLoop) {
+        console.log(`   round ${round + 1}: load ${loadBefore} before, ${load()} after`);
+        continue;
       }
       const lines = [];
       const collect = (message) => lines.push(message.text());
@@ -324,32 +468,63 @@ async function main() {
         checkLoopPictures(figures);
       }
       page.off('console', collect);
-      console.log(`   round ${round + 1}: load ${before} before, ${load()} after`);
+      console.log(`   round ${round + 1}: load ${loadBefore} before, ${load()} after`);
     }
   } finally {
     await browser.close();
+    if (earlier) earlier.close();
+    if (x) x.stop();
     server.close();
     fs.rmSync(work, {recursive: true, force: true});
   }
 
-  // The page's frame as the user's browser runs it: all the renderer's CPU above the floor
-  // page's, per frame of the page (the timer, Asyncify's unwind and rewind, the frame, the
-  // presentation and the canvas), over the native headless frame of the same round.
-  console.log(`== The page's frame: the renderer processes' CPU (all threads) above the floor ` +
-              `page's, per frame, over the native headless frame (${seconds} s each, ${rounds} ` +
-              'interleaved rounds: median (range))');
-  console.log('state | renderer CPU, % of a core | frames/s | above the floor, µs per frame | ' +
-              'native headless frame (µs) | ratio (the goal: ≤ 3)');
+  // What the page costs a second: the renderer's CPU, with how many program frames ran and
+  // how often the canvas was updated, beside the native window's CPU in the same state.
+  const builds = [['this build', results], ['this build, literal loop', literal]]
+                     .concat(beforeDir ? [['before', before]] : []);
+  console.log(`== The page a second: the renderer processes' CPU (all threads), the program's ` +
+              `frames (Asyncify's resumes) and the canvas's updates; the native program's window ` +
+              `(SDL on a private Xvfb, all threads) in the same state (${seconds} s each, ${rounds} ` +
+              `interleaved rounds: median (range))${beforeDir ? `; before: ${beforeDir}` : ''}`);
+  console.log('state | build | renderer CPU, % of a core | program frames/s | canvas updates/s | ' +
+              'renderer µs per program frame | native window CPU, % of a core');
   kStates.forEach((state, i) => {
-    const over = results[i].map((r, k) => (r.renderer - floor[k].renderer) * 1e4 /
-                                          r.framesPerSecond);
-    const ratio = over.map((o, k) => o / native[i][k]);
-    console.log(`${state.name} | ${spread(results[i].map((r) => r.renderer), 2)} | ` +
-                `${spread(results[i].map((r) => r.framesPerSecond), 0)} | ${spread(over, 1)} | ` +
-                `${spread(native[i], 1)} | ${spread(ratio, 2)}`);
+    for (const [build, list] of builds) {
+      const field = (key, digits) => spread(list[i].map((r) => r[key]), digits);
+      const windowCpu = nativeWindow[i].length ? spread(nativeWindow[i], 2) : '';
+      console.log(`${state.name} | ${build} | ${field('renderer', 2)} | ` +
+                  `${field('programFramesPerSecond', 0)} | ${field('putsPerSecond', 1)} | ` +
+                  `${field('rendererUsPerProgramFrame', 1)} | ${build === 'this build' ? windowCpu : ''}`);
+    }
   });
-  console.log(`floor: emscripten_sleep(1) alone | ${spread(floor.map((r) => r.renderer), 2)} | ` +
-              `${spread(floor.map((r) => r.framesPerSecond), 0)} | ` +
+  console.log(`floor: emscripten_sleep(1) alone | | ${spread(floor.map((r) => r.renderer), 2)} | ` +
+              `${spread(floor.map((r) => r.programFramesPerSecond), 0)} | | ` +
+              `${spread(floor.map((r) => r.rendererUsPerProgramFrame), 1)} | |`);
+
+  // The page's frame as the user's browser runs it: all the renderer's CPU above the floor
+  // page's, per frame of the program (the timer, Asyncify's unwind and rewind, the frame, the
+  // presentation and the canvas), over the native headless frame of the same round, both in the
+  // literal loop that runs every frame (FONTPICK_LITERAL_SLEEP=1, fontpick.html?literal-sleep):
+  // the cost of a frame that runs. Where the frames rest, the page runs far fewer frames than
+  // the floor, whose every frame's timer and unwind it no longer pays: that row's figure goes
+  // below zero and says nothing; the page's cost is then the CPU a second, above.
+  console.log(`== The page's frame: the renderer processes' CPU (all threads) above the floor ` +
+              `page's, per program frame, over the native headless frame (${seconds} s each, ` +
+              `${rounds} interleaved rounds: median (range))`);
+  console.log('state | build | renderer CPU, % of a core | program frames/s | above the floor, ' +
+              'µs per program frame | native headless frame (µs) | ratio (the goal: ≤ 3)');
+  kStates.forEach((state, i) => {
+    for (const [build, list] of builds) {
+      const over = list[i].map((r, k) => (r.renderer - floor[k].renderer) * 1e4 /
+                                         r.programFramesPerSecond);
+      const ratio = over.map((o, k) => o / native[i][k]);
+      console.log(`${state.name} | ${build} | ${spread(list[i].map((r) => r.renderer), 2)} | ` +
+                  `${spread(list[i].map((r) => r.programFramesPerSecond), 0)} | ${spread(over, 1)} | ` +
+                  `${spread(native[i], 2)} | ${spread(ratio, 2)}`);
+    }
+  });
+  console.log(`floor: emscripten_sleep(1) alone | | ${spread(floor.map((r) => r.renderer), 2)} | ` +
+              `${spread(floor.map((r) => r.programFramesPerSecond), 0)} | ` +
               `(${spread(floor.map((r) => r.rendererUsPerFrame), 1)} µs per frame) | |`);
 
   console.log(`== The page in chromium (headless, ${seconds} s each, ${rounds} interleaved rounds: ` +
@@ -373,6 +548,7 @@ async function main() {
   kStates.forEach((state, i) => row(state.name, results[i], native[i]));
   row('floor: emscripten_sleep(1) alone', floor, null);
 
+  if (!frameLoop) return;
   console.log('== Narrower, compiled code only (no timer, no Asyncify, no canvas, a step every ' +
               '10th frame; marks no goal): the same frames from one source, natively and in the ' +
               'page (bench/frame_loop.html against fontpick_frame_loop), µs per frame: median ' +
