@@ -124,11 +124,12 @@ class WebBackend final : public Backend, private PresentTarget {
           until = Clock::now() + milliseconds(step_at - now_ms);
         } else {
           if (!rest_goes_on(rt, now) || fr.files.changed()) break;
-          if (fr.has_due) until = std::min(until, Clock::now() + milliseconds(
-                                                      (fr.due_since + fr.due_after - now) * 1000));
+          if (fr.has_due)
+            until = std::min(
+                until, Clock::now() + milliseconds((fr.due_since + fr.due_after - now) * 1000));
           if (step_owed_)
-            until = std::min(until, Clock::now() + milliseconds(last_step_ms_ + kPresentPeriodMs -
-                                                                now_ms));
+            until = std::min(
+                until, Clock::now() + milliseconds(last_step_ms_ + kPresentPeriodMs - now_ms));
           fr.resting = true;  // input ends this wait
         }
       }
