@@ -49,8 +49,9 @@ class FileWatch {
   // Reads what waits on the descriptor: whether any of it concerns a watched name.
   bool take_events();
 
-  int fd_ = -1;
-  int directory_ = -1;  // the working directory's watch
+  // The inotify form's (unused where the page's count stands in for them).
+  [[maybe_unused]] int fd_ = -1;
+  [[maybe_unused]] int directory_ = -1;  // the working directory's watch
   std::vector<Watched> names_;
   bool unwatchable_ = false;  // the frame looked at a name that cannot be watched
   // The browser's form watches through the page's count of changes instead (unused elsewhere).

@@ -24,8 +24,9 @@ class RestSignal {
   Woken wait(std::chrono::steady_clock::time_point deadline, int fd);
 
  private:
-  int read_fd_ = -1;
-  int write_fd_ = -1;
+  // The POSIX form's pipe (unused by the forms that wait another way).
+  [[maybe_unused]] int read_fd_ = -1;
+  [[maybe_unused]] int write_fd_ = -1;
 };
 
 }  // namespace fp
