@@ -302,7 +302,7 @@ RunLengthEnd decode_rle(ByteSource& in_source, const BmpHeader& h, std::uint64_t
 
 std::int32_t read_bmp(ByteSource& source, Image& destination, Palette* palette) {
   Runtime& rt = runtime();
-  if (!rt.screen_open) return kResultCannot;
+  if (!rt.screen.open) return kResultCannot;
 
   // Every header field lies in the first kHeaderBytes; copied, since the source's bytes last
   // only until its next read.

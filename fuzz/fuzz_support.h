@@ -33,7 +33,7 @@ inline void check(bool ok, const char* what) {
 // The screen is opened once; every input then starts from all-0 pixels, the default palette
 // and no view or window, as the preview would find them.
 inline void fresh_screen() {
-  if (!runtime().screen_open) {
+  if (!drawing_parts().screen.open) {
     reset_runtime("headless");
     open_screen(640, 480, 8, 1, true, 0);
   }

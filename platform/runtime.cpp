@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/draw/remembered_records.h"
 #include "platform/input/input_recorder.h"
 #include "platform/os/listing.h"
 
@@ -76,7 +75,7 @@ constexpr Palette kDefaultPalette = {{
 
 }  // namespace
 
-Runtime::Runtime() : remembered(std::make_unique<RememberedDrawings>()) {
+Runtime::Runtime() {
   screen.palette = kDefaultPalette;
   const std::int32_t heights[] = {8, 14, 16};
   const std::size_t offsets[] = {0, kGlyphs8x8Size, kGlyphTableOffset};
@@ -98,6 +97,14 @@ Runtime& runtime() {
   return *slot;
 }
 
+DrawingParts& drawing_parts() {
+  return runtime();
+}
+
+InputParts& input_parts() {
+  return runtime().input;
+}
+
 void reset_runtime(std::string_view backend_name) {
   auto& slot = runtime_slot();
   if (slot && slot->backend) {
@@ -107,30 +114,6 @@ void reset_runtime(std::string_view backend_name) {
   slot.reset();
   slot = std::make_unique<Runtime>();
   slot->backend_name = backend_name;
-}
-
-void mark_rows_changed(Runtime& rt, std::int32_t first, std::int32_t last, std::int64_t x_first,
-                       std::int64_t x_last, std::int16_t one_colour) {
-  note_written(rt, x_first, first, x_last, last);
-  const std::int64_t rows = static_cast<std::int64_t>(rt.screen.row_changed.size());
-  const std::int64_t from = std::max<std::int64_t>(first, 0);
-  const std::int64_t to = std::min<std::int64_t>(last, rows - 1);
-  if (from > to) return;
-  const auto count = static_cast<std::size_t>(to - from + 1);
-  // One memset each: a store per byte reloaded the vector's pointer after every store.
-  std::memset(rt.screen.row_changed.data() + from, kRowDrawn | kRowMarked, count);
-  note_drawn(rt, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to));
-  const std::size_t colours = rt.screen.row_one_colour.size();
-  if (static_cast<std::size_t>(from) < colours) {
-    const std::size_t known = std::min(count, colours - static_cast<std::size_t>(from));
-    std::int16_t* const colour = rt.screen.row_one_colour.data() + from;
-    if (one_colour == kNoOneColour) {
-      static_assert(kNoOneColour == -1, "cleared by setting every byte");
-      std::memset(colour, 0xFF, known * sizeof(std::int16_t));
-    } else {
-      std::fill_n(colour, known, one_colour);
-    }
-  }
 }
 
 const Palette& default_palette() {

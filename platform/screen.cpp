@@ -46,7 +46,7 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
   with_frame_lock(rt, [&] {
     rt.screen.width = width;
     rt.screen.height = height;
-    rt.bits_per_pixel = bits_per_pixel;
+    rt.screen.bits_per_pixel = bits_per_pixel;
     rt.screen.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     // A new screen: no remembered drawing is on it.
     constexpr auto kAll = std::numeric_limits<std::int64_t>::max();
@@ -59,7 +59,7 @@ std::int32_t open_screen(std::int32_t width, std::int32_t height, std::int32_t b
     rt.screen.palette_changed = true;
     rt.draw.foreground = 15;
     rt.draw.background = 0;
-    rt.screen_open = true;
+    rt.screen.open = true;
     rt.input.state.set_screen(width, height);
     // The literal loop, every frame run, for comparisons.
     const char* literal = std::getenv("FONTPICK_LITERAL_SLEEP");
@@ -111,7 +111,7 @@ namespace {
 
 // set_text_rows with the frame lock held.
 std::int32_t set_text_rows_held(Runtime& rt, std::int32_t rows) {
-  if (!rt.screen_open || rows <= 0) return kResultCannot;
+  if (!rt.screen.open || rows <= 0) return kResultCannot;
   const std::int32_t glyph_height = rt.screen.height / rows;
   const auto font = std::find_if(rt.draw.text_fonts.begin(), rt.draw.text_fonts.end(),
                                  [&](const TextFont& f) { return f.height == glyph_height; });

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/draw/drawing_parts.h"
 #include "platform/draw/fill_bytes.h"
-#include "platform/runtime.h"
 
 namespace fp {
 
@@ -24,14 +24,14 @@ struct ClipRect {
 };
 
 // The whole screen as a clip rectangle (a widget's hit-test rectangle is widgets/ScreenRect).
-inline ClipRect screen_clip(const Runtime& rt) {
-  if (!rt.screen_open) return {};
+inline ClipRect screen_clip(const DrawingParts& rt) {
+  if (!rt.screen.open) return {};
   return {0, 0, static_cast<std::int64_t>(rt.screen.width) - 1,
           static_cast<std::int64_t>(rt.screen.height) - 1};
 }
 
-inline ClipRect clip_rect(const Runtime& rt) {
-  if (!rt.screen_open) return {};
+inline ClipRect clip_rect(const DrawingParts& rt) {
+  if (!rt.screen.open) return {};
   if (!rt.draw.view.active) return screen_clip(rt);
   return {rt.draw.view.x1, rt.draw.view.y1, rt.draw.view.x2, rt.draw.view.y2};
 }
@@ -41,12 +41,12 @@ inline ClipRect intersect(const ClipRect& a, const ClipRect& b) {
 }
 
 // The pixel at (x, y), which the caller has checked lies on the screen.
-inline std::uint8_t& pixel_at(Runtime& rt, std::int64_t x, std::int64_t y) {
+inline std::uint8_t& pixel_at(DrawingParts& rt, std::int64_t x, std::int64_t y) {
   return rt.screen.pixels[static_cast<std::size_t>(y * rt.screen.width + x)];
 }
 
 // Fills columns x1..x2 of row y, already clipped to the screen; marks nothing.
-inline void fill_span(Runtime& rt, std::int64_t y, std::int64_t x1, std::int64_t x2,
+inline void fill_span(DrawingParts& rt, std::int64_t y, std::int64_t x1, std::int64_t x2,
                       std::uint8_t colour) {
   if (x1 > x2) return;
   fill_bytes(&pixel_at(rt, x1, y), static_cast<std::size_t>(x2 - x1 + 1), colour);
@@ -55,7 +55,7 @@ inline void fill_span(Runtime& rt, std::int64_t y, std::int64_t x1, std::int64_t
 // Fills columns x1..x2 of rows y1..y2, already clipped to the screen, and reports the rows it
 // writes, run by run. A row known to hold the colour alone already is neither written nor
 // reported; a whole row written is known to hold it.
-inline void fill_rows(Runtime& rt, std::int64_t y1, std::int64_t y2, std::int64_t x1,
+inline void fill_rows(DrawingParts& rt, std::int64_t y1, std::int64_t y2, std::int64_t x1,
                       std::int64_t x2, std::uint8_t colour) {
   if (x1 > x2 || y1 > y2) return;
   if (static_cast<std::uint64_t>(y2) >= rt.screen.row_changed.size() ||

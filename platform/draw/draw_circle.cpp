@@ -6,7 +6,7 @@
 #include "platform/draw/clip_rect.h"
 #include "platform/draw/draw.h"
 #include "platform/draw/view.h"
-#include "platform/runtime.h"
+#include "platform/draw/drawing_parts.h"
 
 namespace fp {
 
@@ -85,9 +85,9 @@ struct ArcRange {
 namespace {
 
 // draw_circle with the frame lock held.
-void draw_circle_held(Runtime& rt, double x, double y, double radius, std::int32_t colour,
+void draw_circle_held(DrawingParts& rt, double x, double y, double radius, std::int32_t colour,
                       double aspect, float start, float end, bool filled) {
-  if (!rt.screen_open) return;
+  if (!rt.screen.open) return;
   const PixelPoint centre = map_point_held(rt, x, y);
   const double rx = std::abs(radius * window_scale_x());
   const double ry = std::abs(rx * aspect);
@@ -139,7 +139,7 @@ void draw_circle_held(Runtime& rt, double x, double y, double radius, std::int32
 
 void draw_circle(double x, double y, double radius, std::int32_t colour, double aspect, float start,
                  float end, bool filled) {
-  Runtime& rt = runtime();
+  DrawingParts& rt = drawing_parts();
   with_frame_lock(rt,
                   [&] { draw_circle_held(rt, x, y, radius, colour, aspect, start, end, filled); });
 }

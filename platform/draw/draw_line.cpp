@@ -6,7 +6,7 @@
 #include "platform/draw/draw.h"
 #include "platform/draw/view.h"
 #include "platform/present/row_span.h"
-#include "platform/runtime.h"
+#include "platform/draw/drawing_parts.h"
 
 namespace fp {
 
@@ -17,7 +17,7 @@ namespace {
 // the steps inside the clip rectangle are visited, however far off the ends lie. The style
 // bit of step i is bit 15 - i % 16. The rows it paints lie in the clip rectangle, on the
 // screen, so they fit rows' 32 bits.
-void plot_line(Runtime& rt, const ClipRect& clip, std::int64_t ax, std::int64_t ay, std::int64_t bx,
+void plot_line(DrawingParts& rt, const ClipRect& clip, std::int64_t ax, std::int64_t ay, std::int64_t bx,
                std::int64_t by, std::uint8_t colour, std::uint16_t style, RowSpan& rows) {
   if (clip.empty()) return;
   const std::int64_t dx = bx - ax;
@@ -101,9 +101,9 @@ void plot_line(Runtime& rt, const ClipRect& clip, std::int64_t ax, std::int64_t 
 namespace {
 
 // draw_line with the frame lock held.
-void draw_line_held(Runtime& rt, double x1, double y1, double x2, double y2, std::int32_t colour,
+void draw_line_held(DrawingParts& rt, double x1, double y1, double x2, double y2, std::int32_t colour,
                     LineType type, std::uint16_t style, bool relative) {
-  if (!rt.screen_open) return;
+  if (!rt.screen.open) return;
   if (relative) {
     x2 += x1;
     y2 += y1;
@@ -145,7 +145,7 @@ void draw_line_held(Runtime& rt, double x1, double y1, double x2, double y2, std
 
 void draw_line(double x1, double y1, double x2, double y2, std::int32_t colour, LineType type,
                std::uint16_t style, bool relative) {
-  Runtime& rt = runtime();
+  DrawingParts& rt = drawing_parts();
   with_frame_lock(rt, [&] { draw_line_held(rt, x1, y1, x2, y2, colour, type, style, relative); });
 }
 

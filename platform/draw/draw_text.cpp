@@ -7,7 +7,7 @@
 #include "platform/draw/clip_rect.h"
 #include "platform/draw/draw.h"
 #include "platform/draw/view.h"
-#include "platform/runtime.h"
+#include "platform/draw/drawing_parts.h"
 
 namespace fp {
 
@@ -37,8 +37,8 @@ constexpr std::array<std::uint64_t, 256> kRowMasks = make_row_masks();
 namespace {
 
 // draw_text with the frame lock held.
-void draw_text_held(Runtime& rt, double x, double y, const std::string& text, OptColour colour) {
-  if (!rt.screen_open || text.empty()) return;
+void draw_text_held(DrawingParts& rt, double x, double y, const std::string& text, OptColour colour) {
+  if (!rt.screen.open || text.empty()) return;
   const std::uint8_t ink =
       static_cast<std::uint8_t>((colour ? *colour : rt.draw.foreground) & 0xFF);
   const TextFont& font = rt.draw.text_fonts[static_cast<std::size_t>(rt.draw.current_font)];
@@ -102,7 +102,7 @@ void draw_text_held(Runtime& rt, double x, double y, const std::string& text, Op
 }  // namespace
 
 void draw_text(double x, double y, const std::string& text, OptColour colour) {
-  Runtime& rt = runtime();
+  DrawingParts& rt = drawing_parts();
   with_frame_lock(rt, [&] { draw_text_held(rt, x, y, text, colour); });
 }
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <new>
 
-#include "platform/runtime.h"
+#include "platform/draw/drawing_parts.h"
 
 namespace fp {
 
@@ -50,8 +50,8 @@ void Image::set_field(std::size_t offset, std::uint32_t value) {
 
 ImagePtr create_image(std::int32_t w, std::int32_t h, OptColour colour, std::int32_t depth) {
   if (w <= 0 || h <= 0) return nullptr;
-  Runtime& rt = runtime();
-  if (!with_frame_lock(rt, [&] { return rt.screen_open; })) return nullptr;
+  DrawingParts& rt = drawing_parts();
+  if (!with_frame_lock(rt, [&] { return rt.screen.open; })) return nullptr;
   if (depth != 0 && depth != kScreenDepth) return nullptr;
   const std::uint32_t bpp = kScreenBytesPerPixel;
   const std::uint64_t row_bytes = static_cast<std::uint64_t>(w) * bpp;

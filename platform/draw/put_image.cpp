@@ -5,7 +5,7 @@
 #include "platform/draw/clip_rect.h"
 #include "platform/draw/image.h"
 #include "platform/draw/view.h"
-#include "platform/runtime.h"
+#include "platform/draw/drawing_parts.h"
 
 namespace fp {
 
@@ -44,9 +44,9 @@ Layout read_layout(const Image& image) {
 namespace {
 
 // put_image with the frame lock held.
-void put_image_held(Runtime& rt, double x, double y, const Image& image, std::int32_t x1,
+void put_image_held(DrawingParts& rt, double x, double y, const Image& image, std::int32_t x1,
                     std::int32_t y1, std::int32_t x2, std::int32_t y2, bool relative) {
-  if (!rt.screen_open) return;
+  if (!rt.screen.open) return;
   const Layout layout = read_layout(image);
   if (layout.bytes_per_pixel != kScreenBytesPerPixel) return;
   if (layout.width == 0 || layout.height == 0) return;
@@ -101,7 +101,7 @@ void put_image_held(Runtime& rt, double x, double y, const Image& image, std::in
 
 void put_image(double x, double y, const Image& image, std::int32_t x1, std::int32_t y1,
                std::int32_t x2, std::int32_t y2, bool relative, BlitMode /*mode: copy only*/) {
-  Runtime& rt = runtime();
+  DrawingParts& rt = drawing_parts();
   with_frame_lock(rt, [&] { put_image_held(rt, x, y, image, x1, y1, x2, y2, relative); });
 }
 

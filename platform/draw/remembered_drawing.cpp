@@ -5,7 +5,7 @@
 
 #include "platform/draw/clip_rect.h"
 #include "platform/draw/remembered_records.h"
-#include "platform/runtime.h"
+#include "platform/draw/drawing_parts.h"
 #include "platform/screen.h"
 
 namespace fp {
@@ -26,22 +26,22 @@ bool same_area(const ClipRect& a, const ClipRect& b) {
 }
 
 // Without a view or a logical window, where a drawing lands does not depend on the runtime.
-bool plain_state(const Runtime& rt) {
-  return rt.screen_open && !rt.draw.view.active && !rt.draw.window.active;
+bool plain_state(const DrawingParts& rt) {
+  return rt.screen.open && !rt.draw.view.active && !rt.draw.window.active;
 }
 
-DrawingState drawing_state(const Runtime& rt) {
+DrawingState drawing_state(const DrawingParts& rt) {
   return {rt.draw.current_font, rt.draw.glyph_writes, rt.draw.foreground, rt.draw.background};
 }
 
-const TextFont& font_of(const Runtime& rt, const DrawingState& state) {
+const TextFont& font_of(const DrawingParts& rt, const DrawingState& state) {
   return rt.draw.text_fonts[static_cast<std::size_t>(state.font)];
 }
 
 // Whether the glyphs the drawing used still hold the rows it drew. Asked for every button of
 // every frame: the 16-row glyphs, the program's, are compared eight bytes at a time without a
 // branch per glyph.
-bool same_glyphs(const Runtime& rt, const RememberedDrawing& d) {
+bool same_glyphs(const DrawingParts& rt, const RememberedDrawing& d) {
   const TextFont& font = font_of(rt, d.state);
   const auto height = static_cast<std::size_t>(font.height);
   const std::uint8_t* kept = d.glyph_rows.data();
@@ -65,7 +65,7 @@ bool same_glyphs(const Runtime& rt, const RememberedDrawing& d) {
   return true;
 }
 
-bool is_shown(const Runtime& rt, const RememberedDrawing& d, const DrawingKey& key,
+bool is_shown(const DrawingParts& rt, const RememberedDrawing& d, const DrawingKey& key,
               RememberedDraw draw) {
   return d.draw == draw && d.key_value == key.value && d.key_text == key.text &&
          d.state == drawing_state(rt) && same_glyphs(rt, d);
@@ -74,7 +74,7 @@ bool is_shown(const Runtime& rt, const RememberedDrawing& d, const DrawingKey& k
 // Starts watching what is written; false when a drawing is under way already, which then
 // takes in all this one writes.
 bool begin_watch() {
-  Runtime& rt = runtime();
+  DrawingParts& rt = drawing_parts();
   return with_frame_lock(rt, [&] {
     DrawingUnderWay& way = rt.remembered->under_way;
     if (way.active) return false;
@@ -88,12 +88,12 @@ bool begin_watch() {
 }
 
 void end_watch(bool outermost) {
-  if (outermost) runtime().remembered->under_way.active = false;
+  if (outermost) drawing_parts().remembered->under_way.active = false;
 }
 
 // Remembers the drawing just drawn as covering area under the key, if all it wrote lies there
 // and nothing it depends on changed while it was drawn.
-void remember_held(Runtime& rt, const DrawingArea& drawn, const DrawingKey& key,
+void remember_held(DrawingParts& rt, const DrawingArea& drawn, const DrawingKey& key,
                    RememberedDraw draw) {
   const DrawingUnderWay& way = rt.remembered->under_way;
   if (!way.active) return;  // a fresh runtime: nothing is known of what was written
@@ -136,7 +136,7 @@ void remember_held(Runtime& rt, const DrawingArea& drawn, const DrawingKey& key,
 }
 
 void remember(const DrawingArea& drawn, const DrawingKey& key, RememberedDraw draw) {
-  Runtime& rt = runtime();
+  DrawingParts& rt = drawing_parts();
   with_frame_lock(rt, [&] { remember_held(rt, drawn, key, draw); });
 }
 
@@ -167,7 +167,7 @@ class Watch {
 
 }  // namespace
 
-void note_written(Runtime& rt, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+void note_written(DrawingParts& rt, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
   if (x1 > x2 || y1 > y2) return;
   DrawingUnderWay& way = rt.remembered->under_way;
   if (way.active) {
@@ -190,7 +190,7 @@ void note_written(Runtime& rt, std::int64_t x1, std::int64_t y1, std::int64_t x2
   }
 }
 
-void note_glyphs_drawn(Runtime& rt, std::string_view text) {
+void note_glyphs_drawn(DrawingParts& rt, std::string_view text) {
   DrawingUnderWay& way = rt.remembered->under_way;
   if (!way.active) return;
   for (const char c : text) way.glyphs.set(static_cast<unsigned char>(c));
@@ -200,7 +200,7 @@ void note_glyphs_drawn(Runtime& rt, std::string_view text) {
 // its glyphs and the colours, only the program's own thread writes (the presentation thread
 // touches none of them), and it writes nothing.
 bool still_shown(const DrawingArea& area, const DrawingKey& key, RememberedDraw draw) {
-  const Runtime& rt = runtime();
+  const DrawingParts& rt = drawing_parts();
   if (!plain_state(rt)) return false;
   const ClipRect box = area_of(area);
   for (const RememberedDrawing& d : rt.remembered->slots) {

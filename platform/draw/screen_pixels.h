@@ -13,6 +13,8 @@ inline constexpr std::uint8_t kRowMarked = 2;  // marked by unlock_screen
 inline constexpr std::int16_t kNoOneColour = -1;
 
 struct ScreenPixels {
+  bool open = false;  // set by open_screen
+  std::int32_t bits_per_pixel = 8;
   // width x height palette indices, row after row (pitch == width).
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -31,6 +33,13 @@ struct ScreenPixels {
   // whole-row fill and cleared by every other write, so a fill of a row that already holds its
   // colour alone (the main loop's wipe, every frame) writes and marks nothing.
   std::vector<std::int16_t> row_one_colour;
+  // The rows drawn on since the program's frame under way began (empty: first > last), which
+  // frame_may_rest compares and then forgets (platform/present/frame_rest.h).
+  std::int32_t frame_first = 0;
+  std::int32_t frame_last = -1;
 };
+
+// The default 256-colour palette.
+const Palette& default_palette();
 
 }  // namespace fp

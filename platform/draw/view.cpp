@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "platform/draw/clip_rect.h"
-#include "platform/runtime.h"
+#include "platform/draw/drawing_parts.h"
 
 namespace fp {
 
@@ -34,7 +34,7 @@ struct ViewFrame {
   double h = 0;
 };
 
-ViewFrame view_frame(const Runtime& rt) {
+ViewFrame view_frame(const DrawingParts& rt) {
   if (!rt.draw.view.active)
     return {0, 0, static_cast<double>(rt.screen.width), static_cast<double>(rt.screen.height)};
   return {static_cast<double>(rt.draw.view.left), static_cast<double>(rt.draw.view.top),
@@ -47,9 +47,9 @@ ViewFrame view_frame(const Runtime& rt) {
 namespace {
 
 // set_view with the frame lock held.
-void set_view_held(Runtime& rt, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+void set_view_held(DrawingParts& rt, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                    OptColour fill, OptColour border) {
-  if (!rt.screen_open) return;
+  if (!rt.screen.open) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   const ClipRect screen = screen_clip(rt);
@@ -127,12 +127,12 @@ void set_view(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
     reset_view();
     return;
   }
-  Runtime& rt = runtime();
+  DrawingParts& rt = drawing_parts();
   with_frame_lock(rt, [&] { set_view_held(rt, x1, y1, x2, y2, fill, border); });
 }
 
 void reset_view() {
-  Runtime& rt = runtime();
+  DrawingParts& rt = drawing_parts();
   with_frame_lock(rt, [&] { rt.draw.view = ViewState{}; });
 }
 
@@ -144,21 +144,21 @@ void set_window(double x1, double y1, double x2, double y2, bool screen_oriented
   // An empty or non-finite extent has no scale: the call is ignored and the old window stays.
   if (x1 == x2 || y1 == y2) return;
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
-  Runtime& rt = runtime();
+  DrawingParts& rt = drawing_parts();
   with_frame_lock(rt, [&] { rt.draw.window = {true, screen_oriented, x1, y1, x2, y2}; });
 }
 
 void reset_window() {
-  Runtime& rt = runtime();
+  DrawingParts& rt = drawing_parts();
   with_frame_lock(rt, [&] { rt.draw.window = WindowState{}; });
 }
 
 PixelPoint map_point(double x, double y) {
-  Runtime& rt = runtime();
+  DrawingParts& rt = drawing_parts();
   return with_frame_lock(rt, [&] { return map_point_held(rt, x, y); });
 }
 
-PixelPoint map_point_held(const Runtime& rt, double x, double y) {
+PixelPoint map_point_held(const DrawingParts& rt, double x, double y) {
   const ViewFrame frame = view_frame(rt);
   const WindowState& win = rt.draw.window;
   if (!win.active) {
@@ -173,7 +173,7 @@ PixelPoint map_point_held(const Runtime& rt, double x, double y) {
 }
 
 double window_scale_x() {
-  Runtime& rt = runtime();
+  DrawingParts& rt = drawing_parts();
   return with_frame_lock(rt, [&] {
     if (!rt.draw.window.active) return 1.0;
     return std::abs(view_frame(rt).w / (rt.draw.window.x2 - rt.draw.window.x1));

@@ -7,7 +7,7 @@
 
 namespace fp {
 
-struct Runtime;
+struct DrawingParts;  // platform/draw/drawing_parts.h
 
 inline constexpr std::int32_t kResetView = -32768;
 
@@ -38,7 +38,7 @@ struct PixelPoint {
 PixelPoint map_point(double x, double y);
 // The same, for a drawing operation that holds the frame lock already: it saves a second lock
 // for each point.
-PixelPoint map_point_held(const Runtime& rt, double x, double y);
+PixelPoint map_point_held(const DrawingParts& rt, double x, double y);
 // The logical-window scale along x (1 without a window): circle radii are multiplied by it.
 double window_scale_x();
 

@@ -18,4 +18,7 @@ struct InputParts {
   std::unique_ptr<InputRecorder> recorder;
 };
 
+// The input of the one runtime of the process (platform/runtime_fwd.h).
+InputParts& input_parts();
+
 }  // namespace fp

@@ -33,8 +33,8 @@ bool drew_nothing_new(Runtime& rt, FrameRest& fr) {
     same = false;
   }
   const std::int32_t rows = width > 0 ? static_cast<std::int32_t>(size / width) : 0;
-  const std::int32_t first = std::max(fr.drawn_first, 0);
-  const std::int32_t last = std::min(fr.drawn_last, rows - 1);
+  const std::int32_t first = std::max(rt.screen.frame_first, 0);
+  const std::int32_t last = std::min(rt.screen.frame_last, rows - 1);
   for (std::int32_t y = first; y <= last; ++y) {
     const std::size_t at = static_cast<std::size_t>(y) * width;
     if (std::memcmp(fr.screen.data() + at, rt.screen.pixels.data() + at, width) == 0) continue;
@@ -56,11 +56,12 @@ bool frame_may_rest(Runtime& rt) {
                             rt.input.state.settled() && rt.input.keys.empty();
   // Only then is the picture compared: a frame with new input draws anew anyway.
   const bool rests = inputs_still && drew_nothing_new(rt, fr);
-  if (!inputs_still) fr.have_screen = fr.have_screen && fr.drawn_first > fr.drawn_last;
+  if (!inputs_still)
+    fr.have_screen = fr.have_screen && rt.screen.frame_first > rt.screen.frame_last;
   fr.read_clock = false;
   fr.listed = false;
-  fr.drawn_first = 0;
-  fr.drawn_last = -1;
+  rt.screen.frame_first = 0;
+  rt.screen.frame_last = -1;
   fr.input_at_start = rt.input.state.changes();
   return rests;
 }

@@ -29,14 +29,13 @@ struct Runtime;
 struct FrameRest {
   bool allowed = true;  // FONTPICK_LITERAL_SLEEP unset when the screen opened
 
-  // What the frame under way did (the program's thread alone).
+  // What the frame under way did (the program's thread alone; the rows it drew on are the
+  // screen's frame_first..frame_last, platform/draw/screen_pixels.h, which every write widens).
   bool read_clock = false;
   bool has_due = false;  // the program announced when its picture changes by itself:
   double due_since = 0;  // at the first frame with timer_seconds() - due_since > due_after
   double due_after = 0;
   bool listed = false;           // it listed a directory
-  std::int32_t drawn_first = 0;  // the rows it drew on (empty: first > last)
-  std::int32_t drawn_last = -1;
   std::uint64_t input_at_start = 0;  // the input state's count of changes when it began
 
   // The screen as the last compared frame left it, and its palette.
@@ -48,11 +47,6 @@ struct FrameRest {
   bool resting = false;
   RestSignal signal;
   FileWatch files;
-
-  void note_rows(std::int32_t first, std::int32_t last) {
-    if (drawn_first > drawn_last || first < drawn_first) drawn_first = first;
-    if (last > drawn_last) drawn_last = last;
-  }
 };
 
 // At sleep_ms, with the frame lock held: whether the frame that ends here may rest after its

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/runtime.h"
+#include "platform/draw/drawing_parts.h"
 
 namespace fp {
 
-bool screen_as_shown(Runtime& rt, const std::uint8_t* shown, std::int32_t width,
+bool screen_as_shown(DrawingParts& rt, const std::uint8_t* shown, std::int32_t width,
                      std::int32_t height, const Palette& palette) {
   if (rt.screen.width != width || rt.screen.height != height || shown == nullptr) return false;
   if (rt.screen.palette_changed) {
@@ -37,7 +37,7 @@ bool screen_as_shown(Runtime& rt, const std::uint8_t* shown, std::int32_t width,
   return true;
 }
 
-void look_for_changes(Runtime& rt) {
+void look_for_changes(DrawingParts& rt) {
   RestWatch& watch = rt.lock.rest;
   if (!watch.resting ||
       (rt.screen.drawn_first > rt.screen.drawn_last && !rt.screen.palette_changed))

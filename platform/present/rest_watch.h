@@ -17,7 +17,7 @@
 
 namespace fp {
 
-struct Runtime;
+struct DrawingParts;  // platform/draw/drawing_parts.h
 
 struct RestWatch {
   bool resting = false;                 // set and cleared with the frame lock held
@@ -35,12 +35,12 @@ struct RestWatch {
 // colours of palette): compares the rows drawn since the last step or look, and takes the
 // drawn mark off each row that equals it, and the palette's written flag off a palette that
 // does. Caller holds the frame lock.
-bool screen_as_shown(Runtime& rt, const std::uint8_t* shown, std::int32_t width,
+bool screen_as_shown(DrawingParts& rt, const std::uint8_t* shown, std::int32_t width,
                      std::int32_t height, const Palette& palette);
 
 // While the presentation thread rests: once the look is due, ends the rest and wakes the
 // thread if the screen differs from what was presented. Called at each release of the frame
 // lock's outermost level. Caller holds the frame lock.
-void look_for_changes(Runtime& rt);
+void look_for_changes(DrawingParts& rt);
 
 }  // namespace fp

@@ -18,7 +18,7 @@ bool all_rows_marked() {
 
 TEST_F(ScreenTest, OpenScreenStartsFromTheDocumentedState) {
   Runtime& rt = runtime();
-  EXPECT_TRUE(rt.screen_open);
+  EXPECT_TRUE(rt.screen.open);
   EXPECT_EQ(rt.screen.width, 640);
   EXPECT_EQ(rt.screen.height, 480);
   EXPECT_TRUE(
