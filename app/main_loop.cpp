@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "app/toolbar.h"
-#include "platform/text/cp1251.h"
 #include "files/load_block.h"
 #include "platform/draw/colour.h"
 #include "platform/platform.h"
-#include "platform/runtime.h"
+#include "platform/runtime_fwd.h"
+#include "platform/text/cp1251.h"
 #include "widgets/file_dialog.h"
 #include "widgets/program_state.h"
 #include "widgets/screen_words.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/runtime.h"
+#include "platform/draw/drawing_parts.h"
 #include "platform/screen.h"
 
 namespace fp {
@@ -301,7 +301,7 @@ RunLengthEnd decode_rle(ByteSource& in_source, const BmpHeader& h, std::uint64_t
 }  // namespace
 
 std::int32_t read_bmp(ByteSource& source, Image& destination, Palette* palette) {
-  Runtime& rt = runtime();
+  DrawingParts& rt = drawing_parts();
   if (!rt.screen.open) return kResultCannot;
 
   // Every header field lies in the first kHeaderBytes; copied, since the source's bytes last

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fp::fuzz::check(result == expected_result, "block result");
   fp::fuzz::check(std::equal(expected.begin(), expected.end(), image->bytes().begin()),
                   "block bytes in the Image");
-  fp::fuzz::check(fp::runtime().screen.palette == palette_before,
+  fp::fuzz::check(fp::screen_pixels().palette == palette_before,
                   "a block file changed the palette");
 
   fp::fuzz::draw_strips_inside_pane(*image);

@@ -31,12 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto bytes = image->bytes();
   fp::fuzz::check(std::equal(before.begin(), before.begin() + fp::kImageHeaderSize, bytes.begin()),
                   "a BMP changed the Image header");
-  const fp::Palette& palette = fp::runtime().screen.palette;
+  const fp::Palette& palette = fp::screen_pixels().palette;
   const std::uint32_t bits = bits_of(file);
   const std::size_t may_change = (result == 1 || bits > 8) ? 0 : (std::size_t{1} << bits);
   for (std::size_t i = may_change; i < palette.size(); ++i)
     fp::fuzz::check(palette[i] == palette_before[i], "palette entry beyond 2^bits changed");
-  const bool palette_written = fp::runtime().screen.palette_changed;
+  const bool palette_written = fp::screen_pixels().palette_changed;
   if (result == 1) fp::fuzz::check(!palette_written, "a BMP that cannot be read wrote the palette");
   // The palette is written before any pixel, so a refusal before it leaves the Image alone.
   if (result == 1 || (result == 3 && !palette_written))

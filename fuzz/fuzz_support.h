@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/draw/drawing_parts.h"
 #include "platform/draw/image.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
 #include "platform/draw/view.h"
+#include "platform/runtime_fwd.h"
+#include "platform/screen.h"
 
 namespace fp::fuzz {
 
@@ -37,7 +38,7 @@ inline void fresh_screen() {
     reset_runtime("headless");
     open_screen(640, 480, 8, 1, true, 0);
   }
-  Runtime& rt = runtime();
+  DrawingParts& rt = drawing_parts();
   {
     std::lock_guard lock(rt.lock.frame_mutex);
     std::memset(rt.screen.pixels.data(), 0, rt.screen.pixels.size());
@@ -63,7 +64,7 @@ inline PreviewStart fresh_preview_image() {
   start.image = create_image(512, 9, std::nullopt, 0);
   check(start.image != nullptr, "create_image");
   start.image_before.assign(start.image->bytes().begin(), start.image->bytes().end());
-  start.palette_before = runtime().screen.palette;
+  start.palette_before = drawing_parts().screen.palette;
   return start;
 }
 
@@ -109,7 +110,7 @@ inline void draw_strips_inside_pane(const Image& image) {
   reset_window();
   reset_view();
   // Compared with memcmp a row span at a time: the check must not cost more than the load.
-  const Runtime& rt = runtime();
+  const DrawingParts& rt = drawing_parts();
   const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(rt.screen.width), 0);
   const auto zero = [&](std::int32_t y, std::int32_t x1, std::int32_t x2) {  // [x1, x2)
     if (x2 <= x1) return true;

@@ -1,11 +1,11 @@
 #include "platform/frame_hints.h"
 
-#include "platform/runtime.h"
+#include "platform/present/frame_rest.h"
 
 namespace fp {
 
 void note_change_after(double since, double after) {
-  FrameRest& fr = runtime().frame_rest;
+  FrameRest& fr = frame_rest();
   // Of several, the one due first.
   if (fr.has_due && fr.due_since + fr.due_after <= since + after) return;
   fr.has_due = true;
@@ -14,7 +14,7 @@ void note_change_after(double since, double after) {
 }
 
 void note_file_look(std::string_view name) {
-  runtime().frame_rest.files.before_look(name);
+  frame_rest().files.before_look(name);
 }
 
 }  // namespace fp

@@ -101,8 +101,16 @@ DrawingParts& drawing_parts() {
   return runtime();
 }
 
+ScreenPixels& screen_pixels() {
+  return runtime().screen;
+}
+
 InputParts& input_parts() {
   return runtime().input;
+}
+
+FrameRest& frame_rest() {
+  return runtime().frame_rest;
 }
 
 void reset_runtime(std::string_view backend_name) {

@@ -39,6 +39,9 @@ struct ScreenPixels {
   std::int32_t frame_last = -1;
 };
 
+// The screen of the one runtime of the process (platform/runtime_fwd.h).
+ScreenPixels& screen_pixels();
+
 // The default 256-colour palette.
 const Palette& default_palette();
 

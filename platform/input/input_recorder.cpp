@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/runtime.h"
+#include "platform/input/input_parts.h"
 
 namespace fp {
 namespace {
@@ -100,8 +100,7 @@ void InputRecorder::observe(double now_seconds, const MouseState& mouse, std::in
 }
 
 void record_input(RecordSink* out) {
-  Runtime& rt = runtime();
-  rt.input.recorder = out != nullptr ? std::make_unique<InputRecorder>(out) : nullptr;
+  input_parts().recorder = out != nullptr ? std::make_unique<InputRecorder>(out) : nullptr;
 }
 
 }  // namespace fp

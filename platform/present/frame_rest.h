@@ -35,7 +35,7 @@ struct FrameRest {
   bool has_due = false;  // the program announced when its picture changes by itself:
   double due_since = 0;  // at the first frame with timer_seconds() - due_since > due_after
   double due_after = 0;
-  bool listed = false;           // it listed a directory
+  bool listed = false;               // it listed a directory
   std::uint64_t input_at_start = 0;  // the input state's count of changes when it began
 
   // The screen as the last compared frame left it, and its palette.
@@ -48,6 +48,9 @@ struct FrameRest {
   RestSignal signal;
   FileWatch files;
 };
+
+// The frame rest of the one runtime of the process (platform/runtime_fwd.h).
+FrameRest& frame_rest();
 
 // At sleep_ms, with the frame lock held: whether the frame that ends here may rest after its
 // sleep; starts the record of the next frame.

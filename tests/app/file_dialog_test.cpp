@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/text/cp1251.h"
+#include "platform/draw/drawing_parts.h"
+#include "platform/input/input_parts.h"
 #include "platform/platform.h"
-#include "platform/runtime.h"
+#include "platform/runtime_fwd.h"
+#include "platform/text/cp1251.h"
 #include "support.h"
 #include "widgets/program_state.h"
 
@@ -36,12 +38,12 @@ TEST(FileDialogTest, ClosingChecksRunConfirmCancelEscAndTheLastOneWins) {
     test::ChangeDir cd(dir.path());
     test::open_test_screen();
     g_chosen_name = "before";
-    runtime().input.state.place(c.mouse);
-    if (c.esc) runtime().input.keys.push("\x1b");
+    input_parts().state.place(c.mouse);
+    if (c.esc) input_parts().keys.push("\x1b");
     g_chosen_name = file_dialog(cp1251("Открыть"), cp1251("Открыть"));
     EXPECT_EQ(g_chosen_name, c.result);
-    EXPECT_FALSE(runtime().draw.view.active);    // closing resets the view ...
-    EXPECT_FALSE(runtime().draw.window.active);  // ... and the logical window
+    EXPECT_FALSE(drawing_parts().draw.view.active);    // closing resets the view ...
+    EXPECT_FALSE(drawing_parts().draw.window.active);  // ... and the logical window
     reset_runtime();
   }
 }
@@ -59,8 +61,8 @@ TEST(FileDialogTest, ASecondOpeningListsAfreshWithAnEmptyFieldAndTheLastPreview)
   test::write_file(dir / "q", test::block_image(pattern));  // what typing "q" previews
 
   test::open_test_screen();
-  runtime().input.state.place({530, 415, 0, 1, 0});
-  runtime().input.keys.push("q");
+  input_parts().state.place({530, 415, 0, 1, 0});
+  input_parts().keys.push("q");
   EXPECT_EQ(file_dialog("t", "ok"), kConfirmResult);
   EXPECT_EQ(g_preview_name, "q");
 
@@ -70,7 +72,7 @@ TEST(FileDialogTest, ASecondOpeningListsAfreshWithAnEmptyFieldAndTheLastPreview)
   test::GlyphBytes glyphs{};
   std::copy(glyph_table().begin(), glyph_table().end(), glyphs.begin());
   const auto pixel = [](std::int32_t x, std::int32_t y) {
-    return runtime().screen.pixels[static_cast<std::size_t>(y * 640 + x)];
+    return drawing_parts().screen.pixels[static_cast<std::size_t>(y * 640 + x)];
   };
   const std::vector<std::string> names = test::listing_order(dir / "fonts");
   ASSERT_EQ(names.size(), 2u);
@@ -109,12 +111,12 @@ TEST(FileDialogTest, TheBlinkStateCarriesIntoTheDialog) {
     const double toggled = opened - c.since_toggle;
     g_blink_time = toggled;
     g_blink_on = 0;
-    runtime().input.keys.push("\x1b");
+    input_parts().keys.push("\x1b");
     file_dialog("t", "ok");
     EXPECT_EQ(g_blink_on, c.shown ? 1 : 0);
     EXPECT_EQ(g_blink_time, c.shown ? opened : toggled);
     // The bar for cursor 0 lies on field pixels (2-3, 2-18): screen (32-33, 412-428).
-    EXPECT_EQ(runtime().screen.pixels[420 * 640 + 32], c.shown ? 10 : 0);
+    EXPECT_EQ(drawing_parts().screen.pixels[420 * 640 + 32], c.shown ? 10 : 0);
     reset_runtime();
   }
 }

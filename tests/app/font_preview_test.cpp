@@ -9,8 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/draw/screen_pixels.h"
 #include "platform/platform.h"
-#include "platform/runtime.h"
+#include "platform/runtime_fwd.h"
 #include "support.h"
 #include "widgets/program_state.h"
 
@@ -42,7 +43,7 @@ class FontPreviewTest : public ::testing::Test {
   void TearDown() override { reset_runtime(); }
 
   static std::uint8_t pixel(std::int32_t x, std::int32_t y) {
-    return runtime().screen.pixels[static_cast<std::size_t>(y * 640 + x)];
+    return screen_pixels().pixels[static_cast<std::size_t>(y * 640 + x)];
   }
   static void preview(const std::string& name) { font_preview(420, 30, 170, 300, 20, 60, name); }
 
@@ -117,22 +118,22 @@ TEST_F(FontPreviewTest, ABitmapWithColoursRecoloursTheScreenForGood) {
   preview("p.bmp");
   expect_pane(
       [](std::int32_t x, std::int32_t y) { return static_cast<std::uint8_t>((x + y) % 16); });
-  EXPECT_EQ(runtime().screen.palette[3], (Rgb{200, 100, 50}));
-  EXPECT_EQ(runtime().screen.palette[15], (Rgb{10, 20, 30}));
-  EXPECT_EQ(runtime().screen.palette[16], default_palette()[16]);
+  EXPECT_EQ(screen_pixels().palette[3], (Rgb{200, 100, 50}));
+  EXPECT_EQ(screen_pixels().palette[15], (Rgb{10, 20, 30}));
+  EXPECT_EQ(screen_pixels().palette[16], default_palette()[16]);
 
   preview("a.fnt");  // a block file brings no colours: the changed ones stay
   expect_pane(pattern_a);
-  EXPECT_EQ(runtime().screen.palette[3], (Rgb{200, 100, 50}));
+  EXPECT_EQ(screen_pixels().palette[3], (Rgb{200, 100, 50}));
 }
 
 // An origin at the end of the 32-bit range: the sum is taken in 64 bits (no overflow), the pane
 // lands off the screen and nothing is drawn.
 TEST_F(FontPreviewTest, AnOriginAtTheEndOfTheRangeDrawsNothing) {
-  const std::vector<std::uint8_t> before = runtime().screen.pixels;
+  const std::vector<std::uint8_t> before = screen_pixels().pixels;
   font_preview(1, 1, 170, 300, INT32_MAX, INT32_MAX, "");
   font_preview(-1, -1, 170, 300, INT32_MIN, INT32_MIN, "");
-  EXPECT_TRUE(runtime().screen.pixels == before);
+  EXPECT_TRUE(screen_pixels().pixels == before);
 }
 
 // The file's bytes kept between frames must show what reading it afresh shows, pixel for pixel
@@ -185,20 +186,20 @@ TEST_F(FontPreviewTest, AKeptFileShowsWhatAFreshReadShowsThroughEveryChange) {
     g_preview_file.clock = [] { return realtime_ns() + 100 * kSettledNs; };
     preview("a.fnt");
     change(changes[step]);
-    const Palette before = runtime().screen.palette;
+    const Palette before = screen_pixels().palette;
     preview("a.fnt");  // the first frame after the change
-    const std::vector<std::uint8_t> kept_pixels = runtime().screen.pixels;
-    const Palette kept_palette = runtime().screen.palette;
-    runtime().screen.palette = before;
+    const std::vector<std::uint8_t> kept_pixels = screen_pixels().pixels;
+    const Palette kept_palette = screen_pixels().palette;
+    screen_pixels().palette = before;
     preview("a.fnt");  // and one that may decode what the frame before kept
-    ASSERT_EQ(kept_pixels, runtime().screen.pixels);
-    ASSERT_EQ(kept_palette, runtime().screen.palette);
+    ASSERT_EQ(kept_pixels, screen_pixels().pixels);
+    ASSERT_EQ(kept_palette, screen_pixels().palette);
     // Fresh: nothing kept before the frame.
-    runtime().screen.palette = before;
+    screen_pixels().palette = before;
     g_preview_file = LoadCache{};
     preview("a.fnt");
-    ASSERT_EQ(kept_pixels, runtime().screen.pixels);
-    ASSERT_EQ(kept_palette, runtime().screen.palette);
+    ASSERT_EQ(kept_pixels, screen_pixels().pixels);
+    ASSERT_EQ(kept_palette, screen_pixels().palette);
   }
 }
 

@@ -20,8 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw/screen_pixels.h"
 #include "platform/platform.h"
-#include "platform/runtime.h"
+#include "platform/runtime_fwd.h"
 #include "platform/text/text_font.h"
 #include "platform/types.h"
 #include "widgets/program_state.h"

@@ -7,9 +7,10 @@
 #include <span>
 #include <vector>
 
-#include "platform/text/cp1251.h"
+#include "platform/draw/drawing_parts.h"
 #include "platform/platform.h"
-#include "platform/runtime.h"
+#include "platform/runtime_fwd.h"
+#include "platform/text/cp1251.h"
 #include "support.h"
 
 namespace fp {
@@ -25,13 +26,13 @@ class ToolbarTest : public ::testing::Test {
   void TearDown() override { reset_runtime(); }
 
   static std::uint8_t pixel(std::int32_t x, std::int32_t y) {
-    return runtime().screen.pixels[static_cast<std::size_t>(y * 640 + x)];
+    return drawing_parts().screen.pixels[static_cast<std::size_t>(y * 640 + x)];
   }
 
   // Every pixel of the button is its fill, or 15 where a glyph bit of its caption is set.
   static void expect_button(const Button& b, std::uint8_t fill) {
     // Read without glyph_table(), which would make the buttons' next frame draw them afresh.
-    const std::uint8_t* const glyphs = runtime().draw.text_fonts[2].glyphs;
+    const std::uint8_t* const glyphs = drawing_parts().draw.text_fonts[2].glyphs;
     for (std::int32_t y = b.y; y < b.y + b.h; ++y)
       for (std::int32_t x = b.x; x < b.x + b.w; ++x) {
         std::uint8_t want = fill;
@@ -142,7 +143,7 @@ TEST_F(ToolbarTest, ButtonsLeftOutWhileShownEndEveryFrameOnTheSameScreen) {
       }
       poll_buttons(toolbar_, 2, mx, my, mb);
       // Only the rows above 40 are ever drawn on; the wipe clears the rest.
-      const auto& pixels = runtime().screen.pixels;
+      const auto& pixels = drawing_parts().screen.pixels;
       screens.emplace_back(pixels.begin(), pixels.begin() + 40 * 640);
     }
     return screens;

@@ -73,10 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LoaderTest, BmpIntoPlainMemoryCannotBeCarriedOut) {
   Bytes table(4096, 0x55);
   const BmpFields fields = BmpFields().with_picture(Picture(2, std::vector<std::uint8_t>(2, 1)));
-  const Palette palette_before = runtime().screen.palette;
+  const Palette palette_before = screen_pixels().palette;
   EXPECT_EQ(load_block(write("pic.bmp", build_bmp(fields)), table), 1);
   EXPECT_EQ(table, Bytes(4096, 0x55));
-  EXPECT_EQ(runtime().screen.palette, palette_before);
+  EXPECT_EQ(screen_pixels().palette, palette_before);
 }
 
 TEST_F(LoaderTest, GlyphTableTakesFont16) {
@@ -103,10 +103,10 @@ TEST_P(ImageBlockTable, PayloadReplacesTheBufferCutToItsSize) {
     Bytes expected = bytes_of(*image);
     const std::size_t n = std::min<std::size_t>({c.length, c.payload.size(), expected.size()});
     std::copy_n(c.payload.begin(), n, expected.begin());
-    const Palette palette_before = runtime().screen.palette;
+    const Palette palette_before = screen_pixels().palette;
     EXPECT_EQ(load_block(write("img", build_block(magic, c.length, c.payload)), *image), 0);
     EXPECT_EQ(bytes_of(*image), expected);
-    EXPECT_EQ(runtime().screen.palette, palette_before);
+    EXPECT_EQ(screen_pixels().palette, palette_before);
   }
 }
 

@@ -40,24 +40,24 @@ class GoodBmp : public LoaderTest, public ::testing::WithParamInterface<GoodCase
 TEST_P(GoodBmp, StoresThePictureAndItsColours) {
   const BmpFields& fields = GetParam().fields;
   ImagePtr image = make_image();
-  Palette expected_palette = runtime().screen.palette;
+  Palette expected_palette = screen_pixels().palette;
   for (std::size_t i = 0; i < (std::size_t{1} << fields.bits); ++i)
     expected_palette[i] = test_colour(i);
 
   EXPECT_EQ(load_block(write("pic.bmp", build_bmp(fields)), *image), 0);
   EXPECT_EQ(bytes_of(*image), expected_image(fields.picture));
-  EXPECT_EQ(runtime().screen.palette, expected_palette);
+  EXPECT_EQ(screen_pixels().palette, expected_palette);
 
   // The byte core gives the same with a palette buffer of its own, leaving the screen's alone.
   reset_runtime("headless");
   open_screen(640, 480, 8, 1, true, 0);
-  const Palette screen_before = runtime().screen.palette;
+  const Palette screen_before = screen_pixels().palette;
   Palette own = screen_before;
   ImagePtr again = make_image();
   EXPECT_EQ(read_bmp(build_bmp(fields), *again, &own), 0);
   EXPECT_EQ(bytes_of(*again), bytes_of(*image));
   EXPECT_EQ(own, expected_palette);
-  EXPECT_EQ(runtime().screen.palette, screen_before);
+  EXPECT_EQ(screen_pixels().palette, screen_before);
 }
 
 ImagePtr preview_image() {
@@ -141,7 +141,7 @@ TEST_F(LoaderTest, ShortPaletteReadsOnAndTurnsWhitePastTheEnd) {
                                .with_height(1);
   ImagePtr image = make_image();
   EXPECT_EQ(load_block(write("short.bmp", build_bmp(fields)), *image), 0);
-  const Palette& p = runtime().screen.palette;
+  const Palette& p = screen_pixels().palette;
   EXPECT_EQ(p[0], (Rgb{10, 20, 30}));
   EXPECT_EQ(p[1], (Rgb{40, 50, 60}));
   EXPECT_EQ(p[2], (Rgb{0x03, 0x02, 0x01}));  // blue, green, red from the pixel bytes
@@ -177,12 +177,12 @@ TEST_P(HostileBmp, GivesItsResultAndChangesOnlyWhatIsAllowed) {
   const HostileCase& c = GetParam();
   ImagePtr image = marked_image();
   const Bytes before = bytes_of(*image);
-  const Palette palette_before = runtime().screen.palette;
+  const Palette palette_before = screen_pixels().palette;
 
   EXPECT_EQ(load_block(write("hostile", c.file), *image), c.result);
 
   if (!c.palette_changes) {
-    EXPECT_EQ(runtime().screen.palette, palette_before);
+    EXPECT_EQ(screen_pixels().palette, palette_before);
   }
   const Bytes after = bytes_of(*image);
   for (std::size_t i = 0; i < after.size(); ++i) {
@@ -377,15 +377,15 @@ TEST_F(LoaderTest, LongRunLengthPicturesAreShownWholeOrRefusedWhole) {
     const Bytes file = literal_rle_rows(c.height);
     reset_runtime("headless");  // the default palette, which the file's colours would change
     open_screen(640, 480, 8, 1, true, 0);
-    const Palette before = runtime().screen.palette;
+    const Palette before = screen_pixels().palette;
     ImagePtr image = make_image();
     EXPECT_EQ(load_block(write("long.bmp", file), *image), c.result);
     Picture shown(9, std::vector<std::uint8_t>(512, 0));
     if (c.result == 0) {
       for (std::size_t y = 0; y < 9; ++y) shown[y].assign(512, static_cast<std::uint8_t>(y + 1));
-      EXPECT_EQ(runtime().screen.palette[5], test_colour(5));
+      EXPECT_EQ(screen_pixels().palette[5], test_colour(5));
     } else {
-      EXPECT_EQ(runtime().screen.palette, before);
+      EXPECT_EQ(screen_pixels().palette, before);
     }
     EXPECT_EQ(bytes_of(*image), expected_image(shown));
   }
@@ -403,7 +403,7 @@ TEST_F(LoaderTest, TruncatedPixelDataKeepsTheRowsRead) {
   kept[0].assign(8, 0);
   kept[1].assign(8, 0);
   EXPECT_EQ(bytes_of(*image), expected_image(kept));
-  EXPECT_EQ(runtime().screen.palette[5], test_colour(5));
+  EXPECT_EQ(screen_pixels().palette[5], test_colour(5));
 }
 
 // A block file read earlier may leave any header in a buffer; a picture goes only into a
@@ -413,10 +413,10 @@ TEST_F(LoaderTest, BmpIntoAnImageOfAnotherDepthCannotBeCarriedOut) {
     ImagePtr image = make_image();
     image->set_field(4, bpp);
     const Bytes before = bytes_of(*image);
-    const Palette palette_before = runtime().screen.palette;
+    const Palette palette_before = screen_pixels().palette;
     EXPECT_EQ(read_bmp(kSmall, *image, nullptr), 1) << bpp;
     EXPECT_EQ(bytes_of(*image), before);
-    EXPECT_EQ(runtime().screen.palette, palette_before);
+    EXPECT_EQ(screen_pixels().palette, palette_before);
   }
 }
 

@@ -22,10 +22,10 @@ class FileNameTest : public LoaderTest {
     EXPECT_EQ(table, Bytes(4096, 0x5A));
     ImagePtr image = make_image();
     const Bytes before = bytes_of(*image);
-    const Palette palette_before = runtime().screen.palette;
+    const Palette palette_before = screen_pixels().palette;
     EXPECT_EQ(load_block(name, *image), 2);
     EXPECT_EQ(bytes_of(*image), before);
-    EXPECT_EQ(runtime().screen.palette, palette_before);
+    EXPECT_EQ(screen_pixels().palette, palette_before);
   }
 };
 

@@ -53,7 +53,7 @@ TEST_P(LongFile, LoadReadsABoundedPart) {
   const std::string short_path = write("short", c.head);
   ImagePtr from_short = make_image();
   const std::int32_t short_result = load_block(short_path, *from_short);
-  const Palette short_palette = runtime().screen.palette;
+  const Palette short_palette = screen_pixels().palette;
 
   const std::string path = write_long(c.head, c.length);
   for (int frame = 0; frame < 3; ++frame) {
@@ -66,7 +66,7 @@ TEST_P(LongFile, LoadReadsABoundedPart) {
     EXPECT_LE(read, c.most_read) << "frame " << frame;
     if (c.result == 0 && short_result == 0) {
       EXPECT_EQ(bytes_of(*image), bytes_of(*from_short));
-      EXPECT_EQ(runtime().screen.palette, short_palette);
+      EXPECT_EQ(screen_pixels().palette, short_palette);
     }
   }
 }

@@ -97,15 +97,15 @@ class LoadCacheTest : public LoaderTest {
   // The cached load and the plain one, each from the same palette into a fresh Image.
   void expect_as_plain(const char* step) {
     SCOPED_TRACE(step);
-    const Palette before = runtime().screen.palette;
+    const Palette before = screen_pixels().palette;
     ImagePtr plain = make_image();
     const std::int32_t plain_result = load_block(path_, *plain);
-    const Palette plain_palette = runtime().screen.palette;
-    runtime().screen.palette = before;
+    const Palette plain_palette = screen_pixels().palette;
+    screen_pixels().palette = before;
     ImagePtr cached = make_image();
     EXPECT_EQ(load_block(cache_, path_, *cached), plain_result);
     EXPECT_EQ(bytes_of(*cached), bytes_of(*plain));
-    EXPECT_EQ(runtime().screen.palette, plain_palette);
+    EXPECT_EQ(screen_pixels().palette, plain_palette);
   }
   // A load that finds the file unchanged reads none of it.
   void expect_not_read_again(const char* step) {
@@ -230,7 +230,7 @@ void LoadCacheTest::run_every_change(
     change_file([&] { changing(step.change); });
     expect_as_plain(step.what);
     // Loaded again while unchanged: still what a plain load gives, the palette written again.
-    runtime().screen.palette = default_palette();
+    screen_pixels().palette = default_palette();
     expect_as_plain(step.what);
     if (step.kept) expect_not_read_again(step.what);
   }

@@ -15,7 +15,8 @@
 #include "files/load_block.h"
 #include "platform/backend.h"
 #include "platform/draw/image.h"
-#include "platform/runtime.h"
+#include "platform/draw/screen_pixels.h"
+#include "platform/runtime_fwd.h"
 #include "platform/screen.h"
 #include "tests/files/bmp_builder.h"
 
@@ -89,15 +90,15 @@ class LoaderTest : public ::testing::Test {
   // palette: both must give the same result, Image and palette.
   void expect_same_by_offset(const Bytes& file, ImagePtr (*fresh)()) {
     const std::string path = write("by_offset.bmp", file);
-    const Palette palette_before = runtime().screen.palette;
+    const Palette palette_before = screen_pixels().palette;
     ImagePtr whole = fresh();
     const std::int32_t whole_result = load_block(path, *whole);
-    const Palette whole_palette = runtime().screen.palette;
-    runtime().screen.palette = palette_before;
+    const Palette whole_palette = screen_pixels().palette;
+    screen_pixels().palette = palette_before;
     ImagePtr by_offset = fresh();
     EXPECT_EQ(load_bmp_by_offset(path, *by_offset), whole_result);
     EXPECT_EQ(bytes_of(*by_offset), bytes_of(*whole));
-    EXPECT_EQ(runtime().screen.palette, whole_palette);
+    EXPECT_EQ(screen_pixels().palette, whole_palette);
   }
 
   std::string dir_;

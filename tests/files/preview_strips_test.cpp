@@ -27,7 +27,7 @@ void preview(const std::string& name) {
 }
 
 std::uint8_t screen(std::int32_t x, std::int32_t y) {
-  return runtime().screen.pixels[static_cast<std::size_t>(y) * runtime().screen.width + x];
+  return screen_pixels().pixels[static_cast<std::size_t>(y) * screen_pixels().width + x];
 }
 
 bool inside_frame(std::int32_t x, std::int32_t y) {
@@ -56,8 +56,8 @@ TEST_P(PreviewStrips, StayInsideThePaneAndShowTheImage) {
   preview(
       write("font.img", build_block(0xFE, static_cast<std::uint32_t>(payload.size()), payload)));
 
-  for (std::int32_t y = 0; y < runtime().screen.height; ++y) {
-    for (std::int32_t x = 0; x < runtime().screen.width; ++x) {
+  for (std::int32_t y = 0; y < screen_pixels().height; ++y) {
+    for (std::int32_t x = 0; x < screen_pixels().width; ++x) {
       if (!inside_frame(x, y)) {
         ASSERT_EQ(screen(x, y), 0) << x << "," << y;
       }

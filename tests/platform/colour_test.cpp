@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/runtime.h"
+#include "platform/draw/screen_pixels.h"
 
 namespace fp::testing {
 namespace {

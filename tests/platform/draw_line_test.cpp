@@ -95,7 +95,7 @@ TEST_F(DrawLineTest, MarksTheRowsItDrewOn) {
   clear_row_marks();
   draw_line(5, 100, 300, 102, 1, LineType::line, kSolid, false);
   draw_line(5, 300, 7, 310, 1, LineType::filled_box, kSolid, false);
-  const auto& marks = runtime().screen.row_changed;
+  const auto& marks = screen_pixels().row_changed;
   for (std::int32_t y = 0; y < 480; ++y) {
     const bool drawn = (y >= 100 && y <= 102) || (y >= 300 && y <= 310);
     EXPECT_EQ(marks[static_cast<std::size_t>(y)] != 0, drawn) << "row " << y;
@@ -125,7 +125,7 @@ TEST_F(DrawLineTest, RandomStraightLinesAndOutlinesMatchThePixelRule) {
     const std::uint16_t style = random() % 3 == 0 ? kSolid : static_cast<std::uint16_t>(random());
     const auto colour = static_cast<std::uint8_t>(random());
     fill_screen(static_cast<std::int32_t>(random() % 256));
-    std::vector<std::uint8_t> expected = runtime().screen.pixels;
+    std::vector<std::uint8_t> expected = screen_pixels().pixels;
     const auto plot = [&](std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
       const std::int32_t n = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
       for (std::int32_t i = 0; i <= n; ++i) {
@@ -148,7 +148,7 @@ TEST_F(DrawLineTest, RandomStraightLinesAndOutlinesMatchThePixelRule) {
     }
     set_view(vx1, vy1, vx2, vy2, std::nullopt, std::nullopt);
     draw_line(ax, ay, bx, by, colour, outline ? LineType::box : LineType::line, style, false);
-    ASSERT_TRUE(runtime().screen.pixels == expected) << "round " << round;
+    ASSERT_TRUE(screen_pixels().pixels == expected) << "round " << round;
   }
 }
 

@@ -90,7 +90,7 @@ TEST_F(DrawTextTest, LongTextFarLeftShowsTheCharactersOnScreen) {
 TEST_F(DrawTextTest, EmptyTextDrawsNothing) {
   clear_row_marks();
   draw_text(0, 0, "", 6);
-  EXPECT_TRUE(std::all_of(runtime().screen.row_changed.begin(), runtime().screen.row_changed.end(),
+  EXPECT_TRUE(std::all_of(screen_pixels().row_changed.begin(), screen_pixels().row_changed.end(),
                           [](std::uint8_t m) { return m == 0; }));
 }
 
@@ -111,7 +111,7 @@ TEST_F(DrawTextTest, RandomTextMatchesThePixelRuleInsideAndAcrossViewEdges) {
     for (char& c : text) c = static_cast<char>(random());
     const auto ink = static_cast<std::uint8_t>(random());
     fill_screen(static_cast<std::int32_t>(random() % 256));
-    std::vector<std::uint8_t> expected = runtime().screen.pixels;
+    std::vector<std::uint8_t> expected = screen_pixels().pixels;
     // Bit k of row r of the glyph sets pixel (k, r) of its cell, where the view lets it.
     for (std::size_t i = 0; i < text.size(); ++i) {
       for (std::int32_t r = 0; r < 16; ++r) {
@@ -127,7 +127,7 @@ TEST_F(DrawTextTest, RandomTextMatchesThePixelRuleInsideAndAcrossViewEdges) {
     }
     set_view(vx1, vy1, vx2, vy2, std::nullopt, std::nullopt);
     draw_text(x, y, text, ink);
-    ASSERT_TRUE(runtime().screen.pixels == expected) << "round " << round;
+    ASSERT_TRUE(screen_pixels().pixels == expected) << "round " << round;
   }
 }
 

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw/screen_pixels.h"
 #include "platform/platform.h"
-#include "platform/runtime.h"
+#include "platform/runtime_fwd.h"
 
 namespace fp::testing {
 
@@ -22,7 +23,7 @@ class DrawingTest : public ::testing::Test {
 
  public:
   static std::uint8_t pixel(std::int32_t x, std::int32_t y) {
-    return runtime().screen.pixels[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)];
+    return screen_pixels().pixels[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)];
   }
 
   // Rows y1..y2 of columns x1..x2, one character per pixel: the colour as a hex digit for
@@ -49,7 +50,7 @@ class DrawingTest : public ::testing::Test {
   }
 
   static void clear_row_marks() {
-    std::fill(runtime().screen.row_changed.begin(), runtime().screen.row_changed.end(), 0);
+    std::fill(screen_pixels().row_changed.begin(), screen_pixels().row_changed.end(), 0);
   }
 };
 

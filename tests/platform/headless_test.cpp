@@ -5,8 +5,9 @@
 #include <mutex>
 
 #include "platform/clock.h"
+#include "platform/draw/drawing_parts.h"
 #include "platform/input/input.h"
-#include "platform/runtime.h"
+#include "platform/runtime_fwd.h"
 #include "platform/screen.h"
 
 namespace fp {
@@ -23,7 +24,7 @@ class HeadlessTest : public ::testing::Test {
 
   // Writes one pixel as a drawing operation would.
   static void put(int x, int y, std::uint8_t colour) {
-    Runtime& rt = runtime();
+    DrawingParts& rt = drawing_parts();
     std::lock_guard lock(rt.lock.frame_mutex);
     rt.screen.pixels[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)] = colour;
     mark_rows_changed(rt, y, y);

@@ -8,7 +8,7 @@
 
 #include "platform/backends/headless/headless.h"
 #include "platform/backends/headless/headless_script.h"
-#include "platform/runtime.h"
+#include "platform/runtime_fwd.h"
 #include "platform/screen.h"
 
 namespace fp {

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "platform/input/input.h"
-#include "platform/runtime.h"
+#include "platform/input/input_parts.h"
+#include "platform/runtime_fwd.h"
 
 namespace fp {
 namespace {
@@ -53,8 +54,8 @@ TEST(KeyQueue, ClearEmptiesIt) {
 TEST(ReadKey, TakesTheOldestAndNeverWaits) {
   reset_runtime();
   EXPECT_EQ(read_key(), "");  // nothing queued, no screen: returns at once
-  runtime().input.keys.push("\x1b");
-  runtime().input.keys.push(KeyCode{kExtendedKey, kCloseButtonCode});
+  input_parts().keys.push("\x1b");
+  input_parts().keys.push(KeyCode{kExtendedKey, kCloseButtonCode});
   EXPECT_EQ(read_key(), "\x1b");
   EXPECT_EQ(read_key(),
             "\xff"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "drawing_fixture.h"
+#include "platform/draw/drawing_parts.h"
 
 namespace fp {
 namespace {
@@ -197,8 +198,8 @@ TEST_F(RememberedDrawingTest, AnUnfinishedDrawingLeavesRememberingWorking) {
   // The bracket it began is closed too: another thread may take the frame lock.
   bool locked = false;
   std::thread([&] {
-    locked = runtime().lock.frame_mutex.try_lock();
-    if (locked) runtime().lock.frame_mutex.unlock();
+    locked = drawing_parts().lock.frame_mutex.try_lock();
+    if (locked) drawing_parts().lock.frame_mutex.unlock();
   }).join();
   EXPECT_TRUE(locked);
 }
@@ -252,10 +253,11 @@ TEST_F(RememberedDrawingTest, ALeftOutDrawingNeverDiffersFromDrawingIt) {
             break;
           }
           ++left_out;
-          const std::vector<std::uint8_t> before = runtime().screen.pixels;
+          const std::vector<std::uint8_t> before = drawing_parts().screen.pixels;
           ASSERT_FALSE(testing::draw_and_remember(x, y, 40, 20, fill, caption));
           testing::draw_box_anyway(x, y, 40, 20, fill, caption);
-          ASSERT_EQ(runtime().screen.pixels, before) << "seed " << seed << ", operation " << op;
+          ASSERT_EQ(drawing_parts().screen.pixels, before)
+              << "seed " << seed << ", operation " << op;
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/draw/drawing_parts.h"
 #include "platform/screen.h"
 #include "tests/platform/drawing_fixture.h"
 
@@ -12,12 +13,12 @@ namespace {
 using ScreenTest = DrawingTest;
 
 bool all_rows_marked() {
-  const auto& marks = runtime().screen.row_changed;
+  const auto& marks = drawing_parts().screen.row_changed;
   return std::all_of(marks.begin(), marks.end(), [](std::uint8_t m) { return m != 0; });
 }
 
 TEST_F(ScreenTest, OpenScreenStartsFromTheDocumentedState) {
-  Runtime& rt = runtime();
+  DrawingParts& rt = drawing_parts();
   EXPECT_TRUE(rt.screen.open);
   EXPECT_EQ(rt.screen.width, 640);
   EXPECT_EQ(rt.screen.height, 480);
@@ -66,8 +67,8 @@ TEST_F(ScreenTest, GlyphsAreFilledOnlyAtTheFirstOpen) {
   glyph_table()[16 * 'A'] = 0xAA;
   EXPECT_EQ(open_screen(320, 200, 8, 1, true, 0), kResultOk);
   EXPECT_EQ(glyph_table()[16 * 'A'], 0xAA);
-  EXPECT_EQ(runtime().screen.width, 320);
-  EXPECT_EQ(runtime().draw.current_font, 0);
+  EXPECT_EQ(drawing_parts().screen.width, 320);
+  EXPECT_EQ(drawing_parts().draw.current_font, 0);
 }
 
 TEST_F(ScreenTest, TextRowsChooseTheFontByGlyphHeight) {
@@ -84,19 +85,19 @@ TEST_F(ScreenTest, TextRowsChooseTheFontByGlyphHeight) {
     clear_row_marks();
     EXPECT_EQ(set_text_rows(std::nullopt, c.rows), c.result) << c.rows << " rows";
     if (c.result == kResultOk) {
-      EXPECT_EQ(runtime().draw.current_font, c.font) << c.rows << " rows";
-      EXPECT_FALSE(runtime().draw.view.active);
+      EXPECT_EQ(drawing_parts().draw.current_font, c.font) << c.rows << " rows";
+      EXPECT_FALSE(drawing_parts().draw.view.active);
       EXPECT_EQ(pixel(12, 12), 0) << "the screen is cleared";
       EXPECT_TRUE(all_rows_marked());
     } else {
-      EXPECT_TRUE(runtime().draw.view.active) << "a refused call changes nothing";
+      EXPECT_TRUE(drawing_parts().draw.view.active) << "a refused call changes nothing";
       EXPECT_EQ(pixel(12, 12), 9);
     }
   }
 }
 
 TEST_F(ScreenTest, LocksNestAndUnlockMarksRows) {
-  Runtime& rt = runtime();
+  DrawingParts& rt = drawing_parts();
   clear_row_marks();
   lock_screen();
   lock_screen();
@@ -123,15 +124,15 @@ TEST_F(ScreenTest, LocksNestAndUnlockMarksRows) {
 
 TEST_F(ScreenTest, PaletteEntriesOutsideTheTableAreSkipped) {
   const Rgb colours[] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
-  runtime().screen.palette_changed = false;
+  drawing_parts().screen.palette_changed = false;
   set_palette_entries(254, colours);
   set_palette_entries(-2, colours);
-  const Palette& p = runtime().screen.palette;
+  const Palette& p = drawing_parts().screen.palette;
   EXPECT_EQ(p[254], (Rgb{1, 2, 3}));
   EXPECT_EQ(p[255], (Rgb{4, 5, 6}));
   EXPECT_EQ(p[0], (Rgb{7, 8, 9}));
   EXPECT_EQ(p[1], default_palette()[1]);
-  EXPECT_TRUE(runtime().screen.palette_changed);
+  EXPECT_TRUE(drawing_parts().screen.palette_changed);
 }
 
 }  // namespace

@@ -15,9 +15,10 @@
 #include "platform/backends/headless/headless.h"
 #include "platform/backends/headless/headless_script.h"
 #include "platform/clock.h"
+#include "platform/draw/drawing_parts.h"
 #include "platform/input/input.h"
 #include "platform/input/input_recorder.h"
-#include "platform/runtime.h"
+#include "platform/runtime_fwd.h"
 #include "platform/screen.h"
 #include "platform/text/printable.h"
 
@@ -226,7 +227,7 @@ class ScriptRunTest : public ::testing::Test {
   std::FILE* log = std::fopen("log.txt", "w");
   const double start = timer_seconds();
   {
-    Runtime& rt = runtime();
+    DrawingParts& rt = drawing_parts();
     std::lock_guard lock(rt.lock.frame_mutex);
     rt.screen.pixels[1 * 640 + 2] = 12;
     rt.screen.pixels[479 * 640 + 639] = 9;
@@ -370,7 +371,7 @@ TEST_F(ScriptRunTest, WritePngWritesThePresentedFrame) {
   unsetenv("FONTPICK_SCRIPT");
   open_headless();
   {
-    Runtime& rt = runtime();
+    DrawingParts& rt = drawing_parts();
     std::lock_guard lock(rt.lock.frame_mutex);
     rt.screen.pixels[100 * 640 + 200] = 15;
     mark_rows_changed(rt, 100, 100);

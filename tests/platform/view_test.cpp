@@ -114,7 +114,7 @@ TEST_F(ViewTest, ViewWhollyOffScreenDrawsNothing) {
   set_view(700, 10, 800, 20, 0, 7);
   draw_line(0, 0, 50, 5, 12, LineType::filled_box, kSolid, false);
   draw_text(0, 0, "x", 12);
-  for (std::uint8_t p : runtime().screen.pixels) ASSERT_EQ(p, 3);
+  for (std::uint8_t p : screen_pixels().pixels) ASSERT_EQ(p, 3);
   // Its origin stays where it was put.
   EXPECT_EQ(map_point(0, 0).x, 700);
 }

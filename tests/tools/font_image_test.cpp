@@ -6,8 +6,9 @@
 
 #include "files/bmp_reader.h"
 #include "files/load_from_bytes.h"
+#include "platform/draw/screen_pixels.h"
 #include "platform/platform.h"
-#include "platform/runtime.h"
+#include "platform/runtime_fwd.h"
 #include "tools/output_file.h"
 
 namespace fp {

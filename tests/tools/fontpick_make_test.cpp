@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "files/load_block.h"
+#include "platform/draw/screen_pixels.h"
 #include "platform/platform.h"
-#include "platform/runtime.h"
+#include "platform/runtime_fwd.h"
 #include "tests/app/support.h"
 #include "tools/fontpick_make/image_bytes.h"
 #include "tools/psf_font.h"
@@ -126,7 +127,7 @@ class FontpickMakeTest : public ::testing::Test {
 
   // The dialog's preview pane of the file: its strips start at screen pixel (442, 92).
   static std::uint8_t screen(int x, int y) {
-    return runtime().screen.pixels[static_cast<std::size_t>(y * 640 + x)];
+    return screen_pixels().pixels[static_cast<std::size_t>(y * 640 + x)];
   }
   void preview(const std::string& name) const {
     test::ChangeDir here(dir_.path());
@@ -196,9 +197,9 @@ TEST_F(FontpickMakeTest, EveryCellIsTheFontsGlyphInEveryFormatAndPreviewingRecol
           ASSERT_TRUE(v == 0 || v == c.ink) << "cell " << cell << " holds " << int{v};
         }
     }
-    runtime().screen.palette = default_palette();
+    screen_pixels().palette = default_palette();
     preview(c.out);
-    EXPECT_TRUE(runtime().screen.palette == default_palette());
+    EXPECT_TRUE(screen_pixels().palette == default_palette());
     for (int v = 0; v < 24; ++v)
       for (int u = 0; u < 128; ++u)
         ASSERT_EQ(screen(442 + u, 92 + v), p.at(u + 128 * (v / 8), 1 + v % 8)) << u << "," << v;
@@ -214,16 +215,16 @@ TEST_F(FontpickMakeTest, ColoursAreThePixelsOrWithOneBitTheTwoTableEntries) {
     const Picture p = load("out.img");
     EXPECT_EQ(p.cell(cell_a, 14), a);
     EXPECT_EQ(p.at(cell_a * 8, 1), (a[0] & 1) ? 14 : 1);
-    runtime().screen.palette = default_palette();
+    screen_pixels().palette = default_palette();
     preview("out.img");
-    EXPECT_TRUE(runtime().screen.palette == default_palette());
+    EXPECT_TRUE(screen_pixels().palette == default_palette());
   }
   // One bit: white ink on red, by the default palette's colours 15 and 4 in entries 1 and 0.
   ASSERT_EQ(make("--bmp 1 --colours 15,4 -o one.bmp '" + kVga8 + "'").status, 0);
   EXPECT_EQ(load("one.bmp").cell(cell_a, 1), a);
-  EXPECT_EQ(runtime().screen.palette[0], default_palette()[4]);
-  EXPECT_EQ(runtime().screen.palette[1], default_palette()[15]);
-  EXPECT_EQ(runtime().screen.palette[2], default_palette()[2]);
+  EXPECT_EQ(screen_pixels().palette[0], default_palette()[4]);
+  EXPECT_EQ(screen_pixels().palette[1], default_palette()[15]);
+  EXPECT_EQ(screen_pixels().palette[2], default_palette()[2]);
 }
 
 TEST_F(FontpickMakeTest, FirstAndCharsChooseTheCellsAndRowZeroHoldsTheHeaderOnlyForARun) {

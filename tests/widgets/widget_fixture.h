@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw/screen_pixels.h"
+#include "platform/input/input_parts.h"
 #include "platform/platform.h"
-#include "platform/runtime.h"
+#include "platform/runtime_fwd.h"
 #include "widgets/program_state.h"
 
 namespace fp::test {
@@ -43,12 +45,12 @@ class WidgetTest : public ::testing::Test {
 
   // Immediate: the next get_mouse sees it.
   static void set_mouse(std::int32_t x, std::int32_t y, std::int32_t buttons) {
-    runtime().input.state.place({x, y, 0, buttons, 0});
+    input_parts().state.place({x, y, 0, buttons, 0});
   }
-  static void mouse_away() { runtime().input.state.place(kMouseAway); }
+  static void mouse_away() { input_parts().state.place(kMouseAway); }
 
   static int pixel(std::int32_t x, std::int32_t y) {
-    return runtime().screen.pixels[static_cast<std::size_t>(y) * kScreenW + x];
+    return screen_pixels().pixels[static_cast<std::size_t>(y) * kScreenW + x];
   }
 
   // "" when every pixel of (x1, y1)-(x2, y2) is colour, else where the first one differs.
