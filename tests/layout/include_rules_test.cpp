@@ -1,7 +1,8 @@
-// The four subsystems include only downward (app -> widgets -> files -> platform), the
-// runtime's core includes no back-end, the tools share only the core's text tables, and only the
-// files that need a system library see its headers (SDL, X11, libpng, zlib, FreeType,
-// emscripten, Windows'). Every program include is written from the top of the tree.
+// The four subsystems include only downward (app -> widgets -> files -> platform) and of the
+// runtime only the parts they use, the runtime's core includes no back-end, the tools share only
+// the core's text tables, and only the files that need a system library see its headers (SDL, X11,
+// libpng, zlib, FreeType, emscripten, Windows'). Every program include is written from the top of
+// the tree.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -95,6 +96,11 @@ std::string refusal(std::string_view file, std::string_view header, bool quoted)
   if (to == "tools") return "the tools are built apart from the program";
   if (to == kSharedKeys && in_backend) return "";  // the table the PC back-ends share
   if (to.starts_with("platform/backends/")) return "a back-end's files are its own";
+  // The whole runtime is the core's and the back-ends': the program's code goes through the
+  // platform operations, or includes the one part it uses, so touching another part's header
+  // leaves it be.
+  if (header == "platform/runtime.h" && (from == "app" || from == "widgets" || from == "files"))
+    return "the program includes the runtime's part it uses, not the whole runtime";
   // Each subsystem may include the ones below it.
   constexpr std::array<std::string_view, 4> kOrder = {"platform", "files", "widgets", "app"};
   const auto rank = [&](const std::string& folder) -> int {
@@ -121,7 +127,12 @@ TEST(IncludeRules, TheRuleRefusesWhatCrossesALine) {
   const Case cases[] = {
       {"app/toolbar.cpp", "widgets/screen_rect.h", true, true},
       {"widgets/list_box.cpp", "files/load_block.h", true, true},
-      {"files/load_block.cpp", "platform/runtime.h", true, true},
+      {"files/bmp_reader.cpp", "platform/draw/drawing_parts.h", true, true},
+      {"app/main_loop.cpp", "platform/runtime_fwd.h", true, true},
+      {"files/load_block.cpp", "platform/runtime.h", true, false},
+      {"widgets/file_dialog.cpp", "platform/runtime.h", true, false},
+      {"app/main_loop.cpp", "platform/runtime.h", true, false},
+      {"platform/draw/view.cpp", "platform/runtime.h", true, true},
       {"platform/screen.cpp", "platform/backend.h", true, true},
       {"platform/backends/backend_list.cpp", "platform/backend.h", true, true},
       {"platform/backends/sdl/sdl_backend.cpp", "platform/backends/sdl/sdl_keymap.h", true, true},
