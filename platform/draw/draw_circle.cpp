@@ -5,8 +5,8 @@
 
 #include "platform/draw/clip_rect.h"
 #include "platform/draw/draw.h"
-#include "platform/draw/view.h"
 #include "platform/draw/drawing_parts.h"
+#include "platform/draw/view.h"
 
 namespace fp {
 

@@ -4,9 +4,9 @@
 
 #include "platform/draw/clip_rect.h"
 #include "platform/draw/draw.h"
+#include "platform/draw/drawing_parts.h"
 #include "platform/draw/view.h"
 #include "platform/present/row_span.h"
-#include "platform/draw/drawing_parts.h"
 
 namespace fp {
 
@@ -17,8 +17,9 @@ namespace {
 // the steps inside the clip rectangle are visited, however far off the ends lie. The style
 // bit of step i is bit 15 - i % 16. The rows it paints lie in the clip rectangle, on the
 // screen, so they fit rows' 32 bits.
-void plot_line(DrawingParts& rt, const ClipRect& clip, std::int64_t ax, std::int64_t ay, std::int64_t bx,
-               std::int64_t by, std::uint8_t colour, std::uint16_t style, RowSpan& rows) {
+void plot_line(DrawingParts& rt, const ClipRect& clip, std::int64_t ax, std::int64_t ay,
+               std::int64_t bx, std::int64_t by, std::uint8_t colour, std::uint16_t style,
+               RowSpan& rows) {
   if (clip.empty()) return;
   const std::int64_t dx = bx - ax;
   const std::int64_t dy = by - ay;
@@ -101,8 +102,8 @@ void plot_line(DrawingParts& rt, const ClipRect& clip, std::int64_t ax, std::int
 namespace {
 
 // draw_line with the frame lock held.
-void draw_line_held(DrawingParts& rt, double x1, double y1, double x2, double y2, std::int32_t colour,
-                    LineType type, std::uint16_t style, bool relative) {
+void draw_line_held(DrawingParts& rt, double x1, double y1, double x2, double y2,
+                    std::int32_t colour, LineType type, std::uint16_t style, bool relative) {
   if (!rt.screen.open) return;
   if (relative) {
     x2 += x1;

@@ -6,8 +6,8 @@
 
 #include "platform/draw/clip_rect.h"
 #include "platform/draw/draw.h"
-#include "platform/draw/view.h"
 #include "platform/draw/drawing_parts.h"
+#include "platform/draw/view.h"
 
 namespace fp {
 
@@ -37,7 +37,8 @@ constexpr std::array<std::uint64_t, 256> kRowMasks = make_row_masks();
 namespace {
 
 // draw_text with the frame lock held.
-void draw_text_held(DrawingParts& rt, double x, double y, const std::string& text, OptColour colour) {
+void draw_text_held(DrawingParts& rt, double x, double y, const std::string& text,
+                    OptColour colour) {
   if (!rt.screen.open || text.empty()) return;
   const std::uint8_t ink =
       static_cast<std::uint8_t>((colour ? *colour : rt.draw.foreground) & 0xFF);

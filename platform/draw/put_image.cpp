@@ -3,9 +3,9 @@
 #include <mutex>
 
 #include "platform/draw/clip_rect.h"
+#include "platform/draw/drawing_parts.h"
 #include "platform/draw/image.h"
 #include "platform/draw/view.h"
-#include "platform/draw/drawing_parts.h"
 
 namespace fp {
 

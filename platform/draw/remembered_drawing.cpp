@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/draw/clip_rect.h"
-#include "platform/draw/remembered_records.h"
 #include "platform/draw/drawing_parts.h"
+#include "platform/draw/remembered_records.h"
 #include "platform/screen.h"
 
 namespace fp {
@@ -167,7 +167,8 @@ class Watch {
 
 }  // namespace
 
-void note_written(DrawingParts& rt, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+void note_written(DrawingParts& rt, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                  std::int64_t y2) {
   if (x1 > x2 || y1 > y2) return;
   DrawingUnderWay& way = rt.remembered->under_way;
   if (way.active) {

@@ -47,8 +47,8 @@ ViewFrame view_frame(const DrawingParts& rt) {
 namespace {
 
 // set_view with the frame lock held.
-void set_view_held(DrawingParts& rt, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
-                   OptColour fill, OptColour border) {
+void set_view_held(DrawingParts& rt, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                   std::int32_t y2, OptColour fill, OptColour border) {
   if (!rt.screen.open) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
