@@ -91,26 +91,37 @@ Runtime::~Runtime() {
   if (backend) backend->stop();
 }
 
-Runtime& runtime() {
-  auto& slot = runtime_slot();
-  if (!slot) slot = std::make_unique<Runtime>();
+namespace {
+
+// The one runtime, made on first use; inside each accessor below, so that reaching a part is
+// one call, as reaching the whole runtime is (a drawing operation makes it every time).
+inline Runtime& the_runtime() {
+  std::unique_ptr<Runtime>& slot = runtime_slot();
+  if (!slot) [[unlikely]]
+    slot = std::make_unique<Runtime>();
   return *slot;
 }
 
+}  // namespace
+
+Runtime& runtime() {
+  return the_runtime();
+}
+
 DrawingParts& drawing_parts() {
-  return runtime();
+  return the_runtime();
 }
 
 ScreenPixels& screen_pixels() {
-  return runtime().screen;
+  return the_runtime().screen;
 }
 
 InputParts& input_parts() {
-  return runtime().input;
+  return the_runtime().input;
 }
 
 FrameRest& frame_rest() {
-  return runtime().frame_rest;
+  return the_runtime().frame_rest;
 }
 
 void reset_runtime(std::string_view backend_name) {

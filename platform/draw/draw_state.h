@@ -41,9 +41,11 @@ struct DrawState {
   ViewState view;
   WindowState window;
 
-  // The three built-in text fonts; their glyph tables lie back to back in font_block.
+  // The three built-in text fonts; their glyph tables lie back to back in font_block, which
+  // starts a cache line: a 16-row glyph never straddles two, and where the glyphs lie does not
+  // move with the fields before them (draw_text took half as long again at one such place).
   bool fonts_filled = false;  // filled once, at the first open_screen, never again
-  std::array<std::uint8_t, kFontBlockSize> font_block{};
+  alignas(64) std::array<std::uint8_t, kFontBlockSize> font_block{};
   std::array<TextFont, 3> text_fonts{};
   std::int32_t current_font = 2;  // index into text_fonts
   // Counts the glyph table's hand-outs for writing (glyph_table()): a drawing remembered

@@ -13,12 +13,12 @@ inline constexpr std::uint8_t kRowMarked = 2;  // marked by unlock_screen
 inline constexpr std::int16_t kNoOneColour = -1;
 
 struct ScreenPixels {
-  bool open = false;  // set by open_screen
-  std::int32_t bits_per_pixel = 8;
   // width x height palette indices, row after row (pitch == width).
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::vector<std::uint8_t> pixels;
+  bool open = false;  // set by open_screen
+  std::int32_t bits_per_pixel = 8;
   Palette palette{};
 
   // Change tracking for presentation: per row, kRowDrawn when a drawing operation wrote it
