@@ -93,13 +93,20 @@ Runtime::~Runtime() {
 
 namespace {
 
-// The one runtime, made on first use; inside each accessor below, so that reaching a part is
-// one call, as reaching the whole runtime is (a drawing operation makes it every time).
+// Makes the one runtime, on first use; apart, so that each accessor keeps only the test.
+[[gnu::noinline]] Runtime& first_runtime() {
+  std::unique_ptr<Runtime>& slot = runtime_slot();
+  slot = std::make_unique<Runtime>();
+  return *slot;
+}
+
+// The one runtime; inside each accessor below, so that reaching a part is one call, as
+// reaching the whole runtime is (a drawing operation makes it every time).
 inline Runtime& the_runtime() {
   std::unique_ptr<Runtime>& slot = runtime_slot();
-  if (!slot) [[unlikely]]
-    slot = std::make_unique<Runtime>();
-  return *slot;
+  if (slot) [[likely]]
+    return *slot;
+  return first_runtime();
 }
 
 }  // namespace
