@@ -1,3 +1,5 @@
+//# allFunctionsCalledOnLoad
+// (The line above: the browser compiles all of this file while it loads, not each function at its first call.)
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
