@@ -52,7 +52,7 @@ bool frame_may_rest(Runtime& rt) {
   const bool inputs_still = fr.allowed && fr.signal.usable() && rt.backend != nullptr &&
                             rt.lock.depth == 0 && files_quiet && !fr.listed &&
                             (!fr.read_clock || fr.has_due) &&
-                            rt.input.state.changes() == fr.input_at_start &&
+                            rt.input.state.changes() == fr.input_at_start && !fr.key_at_start &&
                             rt.input.state.settled() && rt.input.keys.empty();
   // Only then is the picture compared: a frame with new input draws anew anyway.
   const bool rests = inputs_still && drew_nothing_new(rt, fr);
@@ -63,6 +63,7 @@ bool frame_may_rest(Runtime& rt) {
   rt.screen.frame_first = 0;
   rt.screen.frame_last = -1;
   fr.input_at_start = rt.input.state.changes();
+  fr.key_at_start = !rt.input.keys.empty();
   return rests;
 }
 

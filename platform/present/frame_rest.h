@@ -37,6 +37,9 @@ struct FrameRest {
   double due_after = 0;
   bool listed = false;               // it listed a directory
   std::uint64_t input_at_start = 0;  // the input state's count of changes when it began
+  // A key waited when it began: a frame that reads it had input the one before lacked, though
+  // nothing was delivered during it.
+  bool key_at_start = false;
 
   // The screen as the last compared frame left it, and its palette.
   std::vector<std::uint8_t> screen;

@@ -121,6 +121,20 @@ TEST_F(FrameRestTest, OnlyAFrameWithTheSameInputThatDrewNothingNewRests) {
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(ends_resting([] {}));
 }
 
+// Keys delivered together are read one a frame, with nothing delivered meanwhile: the frame
+// that reads the last of them still had input, so the screen is taken anew after it, as after
+// any input. Otherwise the frame after it (the main screen's, once Esc closed the dialog, which
+// wipes the dialog only in the frame after) rested on the old picture until the next input.
+TEST_F(FrameRestTest, TheFrameAfterTheLastWaitingKeyIsReadDoesNotRest) {
+  headless::press_key("c");
+  headless::press_key("d");
+  headless::present_now();
+  EXPECT_FALSE(ends_resting([] { read_key(); }));  // "d" still waits
+  EXPECT_FALSE(ends_resting([] { read_key(); }));  // the last key read
+  EXPECT_FALSE(ends_resting([] {}));               // takes the screen anew
+  EXPECT_TRUE(ends_resting([] {}));
+}
+
 TEST_F(FrameRestTest, TheLiteralLoopNeverRests) {
   runtime().frame_rest.allowed = false;
   EXPECT_FALSE(ends_resting([] {}));
