@@ -272,6 +272,13 @@ class SdlBackend final : public Backend, private PresentTarget {
       const auto wanted = std::max(Clock::now() + kShowInputAfter, last_step_ + kShortestStepGap);
       if (wanted < show) show = wanted;
     }
+    // Held events left over once the step's allowance is spent (a flood): the next step comes
+    // as soon as steps may, not at the beat, so that the hold passes its events on at the rate
+    // of the extra steps rather than a period's allowance at a time.
+    if (x11_.held() > 0 && x11_.allowance() == 0) {
+      const auto soonest = last_step_ + kShortestStepGap;
+      if (soonest < show) show = soonest;
+    }
     if (show < next) {
       std::this_thread::sleep_until(show);
       show = Clock::time_point::max();

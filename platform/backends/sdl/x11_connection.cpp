@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <optional>
+#include <vector>
 
 // Last: SDL_syswm.h brings Xlib.h, and Xlibint.h (for the wire-to-event hook) defines min and
 // max as macros.
@@ -95,8 +97,8 @@ void stop_xinput2_events(Display* display, Window window) {
 constexpr int kFirstHeld = KeyPress;
 constexpr int kLastHeld = KeymapNotify;
 // Held events kept one by one; beyond this a motion replaces the last held motion (never across
-// a button or crossing) and an enter or focus event cancels its opposite, while buttons and
-// keys are kept.
+// a button or crossing), or, while no button or crossing is held, goes ahead of everything held,
+// and an enter or focus event cancels its opposite, while buttons and keys are kept.
 // About 3 MB of XEvent.
 constexpr std::size_t kHoldCap = 16384;
 // Beyond this many (about 12 MB) a key press is dropped together with its release, so that
@@ -125,6 +127,12 @@ int opposite(int type) {
   }
 }
 
+// The events a motion may not be moved across: where they happen depends on where the pointer
+// was.
+bool has_position(int type) {
+  return type == ButtonPress || type == ButtonRelease || type == EnterNotify || type == LeaveNotify;
+}
+
 }  // namespace
 
 struct X11Connection::Hold {
@@ -141,6 +149,14 @@ struct X11Connection::Hold {
   std::size_t first_number = 0;
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t last_motion = kNone;  // the number of the motion a later one may move
+  std::size_t positioned = 0;       // buttons and crossings held
+  // Beyond the cap, with no button or crossing held, the newest motion: it passes ahead of the
+  // held events at the next release, and the motions held before it (numbered below
+  // stale_before) are dropped as they come out. Under a flood of keys the held queue takes a
+  // second and more to pass; the pointer's position need not wait for it, since keys have none.
+  std::optional<XEvent> ahead;
+  std::size_t stale_before = 0;
+  std::vector<XEvent> batch;  // what one release puts back
 
   static Hold* of(Display* display) {
     XEDataObject object;
@@ -157,7 +173,7 @@ struct X11Connection::Hold {
     const int type = wire->u.u.type & 0x7f;
     if (!hold->original[static_cast<std::size_t>(type)](display, event, wire)) return False;
     if (hold->drop_release(*event)) return False;
-    if (hold->held.empty() && hold->allowance > 0) {
+    if (hold->held.empty() && !hold->ahead && hold->allowance > 0) {
       --hold->allowance;
       return True;
     }
@@ -174,6 +190,11 @@ struct X11Connection::Hold {
   }
 
   void hold_back(const XEvent& event) {
+    // A button or crossing comes after the motion gone ahead, where it was.
+    if (ahead && has_position(event.type)) {
+      keep(*ahead);
+      ahead.reset();
+    }
     if (held.size() < kHoldCap) {
       keep(event);
       return;
@@ -189,6 +210,11 @@ struct X11Connection::Hold {
         dropped_keys.set(event.xkey.keycode & 0xff);
         return;
       case MotionNotify:
+        if (positioned == 0) {
+          ahead = event;
+          stale_before = first_number + held.size();
+          return;
+        }
         if (last_motion != kNone && last_motion >= first_number) {
           held[last_motion - first_number] = event;
           return;
@@ -205,7 +231,10 @@ struct X11Connection::Hold {
       case FocusIn:
       case FocusOut:
         if (last.type == opposite(event.type)) {
-          if (last.type == EnterNotify || last.type == LeaveNotify) last_motion = kNone;
+          if (last.type == EnterNotify || last.type == LeaveNotify) {
+            last_motion = kNone;
+            --positioned;
+          }
           held.pop_back();
           return;
         }
@@ -235,6 +264,7 @@ struct X11Connection::Hold {
       case EnterNotify:
       case LeaveNotify:
         last_motion = kNone;
+        ++positioned;
         break;
       default:
         break;
@@ -242,14 +272,28 @@ struct X11Connection::Hold {
     held.push_back(event);
   }
 
+  std::size_t count() const { return held.size() + (ahead ? 1 : 0); }
+
   std::size_t release() {
-    const std::size_t count = std::min(allowance, held.size());
+    if (allowance == 0) return 0;
+    const bool ahead_goes = ahead.has_value();
+    if (ahead_goes) --allowance;
+    batch.clear();
+    while (!held.empty() && batch.size() < allowance) {
+      const XEvent& event = held.front();
+      if (has_position(event.type)) --positioned;
+      if (event.type != MotionNotify || first_number >= stale_before) batch.push_back(event);
+      held.pop_front();
+      ++first_number;
+    }
     // Each goes in at the head of the queue: the newest first, so the oldest ends up first.
-    for (std::size_t i = count; i-- > 0;) XPutBackEvent(display, &held[i]);
-    held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(count));
-    first_number += count;
-    allowance -= count;
-    return count;
+    for (std::size_t i = batch.size(); i-- > 0;) XPutBackEvent(display, &batch[i]);
+    if (ahead_goes) {
+      XPutBackEvent(display, &*ahead);
+      ahead.reset();
+    }
+    allowance -= batch.size();
+    return batch.size() + (ahead_goes ? 1 : 0);
   }
 };
 
@@ -473,7 +517,7 @@ std::size_t X11Connection::release_held() {
 }
 
 std::size_t X11Connection::held() const {
-  return hold_ ? hold_->held.size() : 0;
+  return hold_ ? hold_->count() : 0;
 }
 
 std::size_t X11Connection::allowance() const {
