@@ -277,7 +277,7 @@ class SdlBackend final : public Backend, private PresentTarget {
     // of the extra steps rather than a period's allowance at a time.
     if (x11_.held() > 0 && x11_.allowance() == 0) {
       const auto soonest = last_step_ + kShortestStepGap;
-      if (soonest < show) show = soonest;
+      if (soonest < next && soonest < show) show = soonest;
     }
     if (show < next) {
       std::this_thread::sleep_until(show);
