@@ -457,6 +457,50 @@ def burst_then_xtest_click(s, one_cpu=False, stopped=False):
     expect_exit_status_zero(s)
 
 
+# --- a flood the picture keeps following --------------------------------------------------
+# X input events the program holds back in order at most (its hold, x11_connection.cpp): a
+# place the pointer went that waits behind all of them is behind by that many at least.
+HOLD_DEPTH = 65536
+# Those it keeps one by one, before motions are merged: the most a followed turn may take.
+HOLD_CAP = 16384
+FLOOD_SECONDS = 4
+
+
+def flood_followed(s):
+    """An XTEST client floods the window with motion and key presses as fast as the server
+    takes them, the pointer going in turns between the first button and the work area, each
+    turn lasting until the window shows it: most turns are shown before the client has sent as
+    many more events as the program keeps one by one, the flood's last motion before it has
+    sent as many as the program holds back at all, however fast this machine floods. Then a
+    click still opens the dialog, and Esc closes it."""
+    sender = os.environ.get("FONTPICK_FLOOD_SENDER")
+    if not sender:
+        raise Failure("FONTPICK_FLOOD_SENDER names no flood sender")
+    s.move(300, 300)
+    done = subprocess.run([sender, str(s.window.id), str(FLOOD_SECONDS), "a"], env=s.env,
+                          stdout=subprocess.PIPE, timeout=60)
+    if done.returncode != 0:
+        raise Failure("the flood sender failed")
+    lines = [line.split() for line in done.stdout.decode().splitlines()]
+    turns = [int(words[1]) for words in lines if words[0] in ("turn", "open")]
+    last = [words for words in lines if words[0] == "last"][0]
+    median = sorted(turns)[len(turns) // 2]
+    print("events until shown: %d turns, median %d, longest %d; the last motion %s" %
+          (len(turns), median, max(turns), " ".join(last[1:])))
+    if len(turns) < 3 or median > HOLD_CAP:
+        raise Failure("the picture fell behind the flood: %d turns, the median %d events "
+                      "until shown" % (len(turns), median))
+    if last[1] == "unseen" or int(last[1]) > HOLD_DEPTH:
+        raise Failure("the flood's last motion was shown only after %s more events" %
+                      " ".join(last[1:]))
+    s.click(10, 10)
+    s.expect_pixels("the dialog opened by the click after the flood", {(19, 59): GREY},
+                    timeout=10)
+    s.key("Escape")
+    s.expect_pixels("the dialog closed", {(19, 59): BLACK}, timeout=10)
+    expect_exit_status_zero(s)
+
+
 # --- a Wayland output at scale 3 ----------------------------------------------------------
 def wayland_auto_scale3(binary, demo_dir):
     """weston at output scale 3 (1000 x 800 points, 3000 x 2400 device pixels): --scale auto
@@ -538,6 +582,7 @@ SCENARIOS = {"burst_then_click": burst_then_click,
              "burst_then_xtest_click": burst_then_xtest_click,
              "burst_then_xtest_click_one_cpu": lambda s: burst_then_xtest_click(s, True),
              "burst_then_xtest_click_stopped": lambda s: burst_then_xtest_click(s, stopped=True),
+             "flood_followed": flood_followed,
              "i3_auto": i3_auto, "i3_scale3": i3_auto,
              "large_plain": top_left_on_screen, "large_scale3": top_left_on_screen,
              "screen1_plain": lambda s: on_second_screen(s, (640, 480)),
