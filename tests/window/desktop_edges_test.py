@@ -461,7 +461,8 @@ def burst_then_xtest_click(s, one_cpu=False, stopped=False):
 # X input events the program holds back in order at most (its hold, x11_connection.cpp): a
 # place the pointer went that waits behind all of them is behind by that many at least.
 HOLD_DEPTH = 65536
-# Those it keeps one by one, before motions are merged: the most a followed turn may take.
+# Those it keeps one by one before motions are merged whatever is held: the most a followed
+# turn may take.
 HOLD_CAP = 16384
 FLOOD_SECONDS = 4
 

@@ -96,9 +96,12 @@ void stop_xinput2_events(Display* display, Window window) {
 // The input events that are held back beyond a step's allowance: KeyPress .. KeymapNotify.
 constexpr int kFirstHeld = KeyPress;
 constexpr int kLastHeld = KeymapNotify;
+// Beyond this many held (four steps' allowance: a flood), a motion goes ahead of everything
+// held while no button or crossing is held: the pointer's place need not wait for the keys.
+constexpr std::size_t kAheadFrom = 2048;
 // Held events kept one by one; beyond this a motion replaces the last held motion (never across
-// a button or crossing), or, while no button or crossing is held, goes ahead of everything held,
-// and an enter or focus event cancels its opposite, while buttons and keys are kept.
+// a button or crossing) and an enter or focus event cancels its opposite, while buttons and
+// keys are kept.
 // About 3 MB of XEvent.
 constexpr std::size_t kHoldCap = 16384;
 // Beyond this many (about 12 MB) a key press is dropped together with its release, so that
@@ -150,7 +153,7 @@ struct X11Connection::Hold {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t last_motion = kNone;  // the number of the motion a later one may move
   std::size_t positioned = 0;       // buttons and crossings held
-  // Beyond the cap, with no button or crossing held, the newest motion: it passes ahead of the
+  // Beyond kAheadFrom, with no button or crossing held, the newest motion: it passes ahead of the
   // held events at the next release, and the motions held before it (numbered below
   // stale_before) are dropped as they come out. Under a flood of keys the held queue takes a
   // second and more to pass; the pointer's position need not wait for it, since keys have none.
@@ -195,6 +198,11 @@ struct X11Connection::Hold {
       keep(*ahead);
       ahead.reset();
     }
+    if (event.type == MotionNotify && positioned == 0 && held.size() >= kAheadFrom) {
+      ahead = event;
+      stale_before = first_number + held.size();
+      return;
+    }
     if (held.size() < kHoldCap) {
       keep(event);
       return;
@@ -210,11 +218,6 @@ struct X11Connection::Hold {
         dropped_keys.set(event.xkey.keycode & 0xff);
         return;
       case MotionNotify:
-        if (positioned == 0) {
-          ahead = event;
-          stale_before = first_number + held.size();
-          return;
-        }
         if (last_motion != kNone && last_motion >= first_number) {
           held[last_motion - first_number] = event;
           return;

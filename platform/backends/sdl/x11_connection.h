@@ -56,7 +56,7 @@ class X11Connection {
   // focus) pass into Xlib's queue only up to an allowance per step; the rest are held back, in
   // order, for the next steps. start_step sets the allowance and passes the oldest held events
   // first; release_held passes more while the allowance lasts. Both return how many passed.
-  // Under a flood (past the events kept one by one) with no button or crossing held, the
+  // Under a flood (a few steps' allowance held) with no button or crossing held, the
   // newest motion passes first, ahead of the held keys, so that the pointer's place is never
   // a pass of the whole hold behind.
   std::size_t start_step(std::size_t allowance);
