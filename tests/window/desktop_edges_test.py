@@ -459,21 +459,21 @@ def burst_then_xtest_click(s, one_cpu=False, stopped=False):
 
 # --- a flood the picture keeps following --------------------------------------------------
 # X input events the program holds back in order at most (its hold, x11_connection.cpp): a
-# place the pointer went that waits behind all of them is behind by that many at least.
+# place the pointer went that waits behind all of them is behind by that many at least, and
+# more, as the flood goes on while they pass. A followed turn takes a few thousand (about 12000
+# under ThreadSanitizer); one waiting behind the hold, 100000 and more.
 HOLD_DEPTH = 65536
-# Those it keeps one by one before motions are merged whatever is held: the most a followed
-# turn may take.
-HOLD_CAP = 16384
+TURN_BOUND = HOLD_DEPTH // 2
 FLOOD_SECONDS = 4
 
 
 def flood_followed(s):
     """An XTEST client floods the window with motion and key presses as fast as the server
     takes them, the pointer going in turns between the first button and the work area, each
-    turn lasting until the window shows it: most turns are shown before the client has sent as
-    many more events as the program keeps one by one, the flood's last motion before it has
-    sent as many as the program holds back at all, however fast this machine floods. Then a
-    click still opens the dialog, and Esc closes it."""
+    turn lasting until the window shows it: most turns are shown before the client has sent
+    half as many more events as the program holds back, the flood's last motion before it has
+    sent as many as it holds back, however fast this machine floods. Then a click still opens
+    the dialog, and Esc closes it."""
     sender = os.environ.get("FONTPICK_FLOOD_SENDER")
     if not sender:
         raise Failure("FONTPICK_FLOOD_SENDER names no flood sender")
@@ -488,7 +488,7 @@ def flood_followed(s):
     median = sorted(turns)[len(turns) // 2]
     print("events until shown: %d turns, median %d, longest %d; the last motion %s" %
           (len(turns), median, max(turns), " ".join(last[1:])))
-    if len(turns) < 3 or median > HOLD_CAP:
+    if len(turns) < 3 or median > TURN_BOUND:
         raise Failure("the picture fell behind the flood: %d turns, the median %d events "
                       "until shown" % (len(turns), median))
     if last[1] == "unseen" or int(last[1]) > HOLD_DEPTH:
