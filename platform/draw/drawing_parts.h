@@ -49,21 +49,15 @@ template <typename Op>
 auto with_frame_lock(DrawingParts& rt, Op op) {
   if (rt.lock.bracket_owner.load(std::memory_order_relaxed) == std::this_thread::get_id())
     return op();
-  rt.lock.frame_mutex.lock();
-  try {
-    if constexpr (std::is_void_v<decltype(op())>) {
-      op();
-      if (rt.lock.rest.resting) look_for_changes(rt);
-      rt.lock.frame_mutex.unlock();
-    } else {
-      auto result = op();
-      if (rt.lock.rest.resting) look_for_changes(rt);
-      rt.lock.frame_mutex.unlock();
-      return result;
-    }
-  } catch (...) {
-    rt.lock.frame_mutex.unlock();  // an operation that throws lets go of the lock all the same
-    throw;
+  // Let go after the comparison, and also when op throws.
+  std::unique_lock lock(rt.lock.frame_mutex);
+  if constexpr (std::is_void_v<decltype(op())>) {
+    op();
+    if (rt.lock.rest.resting) look_for_changes(rt);
+  } else {
+    auto result = op();
+    if (rt.lock.rest.resting) look_for_changes(rt);
+    return result;
   }
 }
 
