@@ -9,8 +9,9 @@
 #include <limits>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <linux/magic.h>
 #include <sys/vfs.h>
+
+#include "platform/os/watched_file_system.h"
 #endif
 
 namespace fp {
@@ -46,17 +47,8 @@ std::int32_t stamp_of(const std::string& name, FileStamp& out) {
 bool RegularFile::on_local_file_system() const {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
   struct statfs fs {};
-  if (fd_ < 0 || ::fstatfs(fd_, &fs) != 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case EXT4_SUPER_MAGIC:  // also ext2 and ext3
-    case TMPFS_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case XFS_SUPER_MAGIC:
-    case OVERLAYFS_SUPER_MAGIC:
-      return true;
-    default:
-      return false;
-  }
+  return fd_ >= 0 && ::fstatfs(fd_, &fs) == 0 &&
+         kernel_sees_every_change(static_cast<unsigned long>(fs.f_type));
 #elif defined(__EMSCRIPTEN__)
   // The page's files live in its own memory, and each write there stamps the file.
   return fd_ >= 0;

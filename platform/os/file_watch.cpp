@@ -8,9 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include <linux/magic.h>
 #include <sys/inotify.h>
 #include <sys/vfs.h>
+
+#include "platform/os/watched_file_system.h"
 
 namespace fp {
 
@@ -26,17 +27,8 @@ constexpr std::uint32_t kFileEvents =
 // Where the kernel tells every change at once (a network file system changes behind it).
 bool on_local_file_system(const char* path) {
   struct statfs fs {};
-  if (::statfs(path, &fs) != 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case EXT4_SUPER_MAGIC:
-    case TMPFS_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case XFS_SUPER_MAGIC:
-    case OVERLAYFS_SUPER_MAGIC:
-      return true;
-    default:
-      return false;
-  }
+  return ::statfs(path, &fs) == 0 &&
+         kernel_sees_every_change(static_cast<unsigned long>(fs.f_type));
 }
 
 }  // namespace
