@@ -27,6 +27,10 @@ import time
 
 from Xlib import X, display
 
+# The window tests' helper for finding weston's output window.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "window"))
+from xvfb_test import weston_window  # noqa: E402
+
 GREY = (170, 170, 170)  # the dialog's frame
 
 
@@ -160,14 +164,7 @@ def wayland_setup(setups, program, workdir, aside, unlit_row):
         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_for("weston's socket", lambda: os.path.exists(os.path.join(runtime, "fontpick-bench")))
 
-    def weston_window():
-        net_name = s.dpy.intern_atom("_NET_WM_NAME")
-        for child in s.dpy.screen().root.query_tree().children:
-            name = child.get_full_property(net_name, X.AnyPropertyType)
-            if name is not None and bytes(name.value).startswith(b"Weston Compositor"):
-                return child
-        return None
-    window = wait_for("weston's window", weston_window)
+    window = wait_for("weston's window", lambda: weston_window(s.dpy))
     s.xdotool("mousemove", 2599, 2099)
     env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
     env.update(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="fontpick-bench",

@@ -20,7 +20,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xvfb_test import (BLACK, CYAN, GREY, Failure, Session, end_process, expect_exit,  # noqa
-                       expect_exit_status_zero, run_scenario, skip, toolbar_state, wait_for)
+                       expect_exit_status_zero, run_scenario, skip, start_window_manager,
+                       toolbar_state, wait_for, weston_window)
 
 from Xlib import X, display  # noqa: E402  (xvfb_test has skipped already when it is missing)
 
@@ -104,17 +105,7 @@ class I3Session(Session):
             skip("i3 is not installed (apt-get install i3-wm)")
         super().start_server()
         self.config = tempfile.NamedTemporaryFile(prefix="fontpick-i3-", suffix=".config")
-        wm = subprocess.Popen(["i3", "-c", self.config.name], env=self.env,
-                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-        self.others.append(wm)
-        dpy = display.Display(self.env["DISPLAY"])
-        try:
-            check = dpy.intern_atom("_NET_SUPPORTING_WM_CHECK")
-            wait_for("i3", lambda: dpy.screen().root.get_full_property(
-                check, X.AnyPropertyType) is not None)
-        finally:
-            dpy.close()
+        start_window_manager(self, "i3", ["i3", "-c", self.config.name])
 
     def __exit__(self, *exc):
         super().__exit__(*exc)
@@ -205,7 +196,7 @@ def on_second_screen(s, size):
     geometry = s.window.get_geometry()
     if (geometry.width, geometry.height) != size:
         raise Failure("a %dx%d window on screen 1, expected %dx%d" % (
-            geometry.width, geometry.height) + size)
+            (geometry.width, geometry.height) + size))
     n = max(f for f in range(1, 9) if 640 * f <= geometry.width and 480 * f <= geometry.height)
     left, top = (geometry.width - 640 * n) // 2, (geometry.height - 480 * n) // 2
     s.move(left + 10 * n, top + 10 * n)
@@ -508,7 +499,7 @@ def wayland_auto_scale3(binary, demo_dir):
     takes a multiple of the output's scale (3, a 1920 x 1440 picture) rather than the largest
     factor that fits (4), so that every screen pixel is the same whole number of the points
     the pointer comes in; the pointer then lights button 2 from screen column 72 on."""
-    from xvfb_test import MAIN_SCRIPT, scaled_picture
+    from xvfb_test import scaled_picture
     if shutil.which("weston") is None:
         skip("weston is not installed (apt-get install weston)")
     runtime_dir = tempfile.mkdtemp(prefix="fontpick-xdg-")
@@ -531,14 +522,7 @@ def wayland_auto_scale3(binary, demo_dir):
                  timeout=10)
         s.dpy = display.Display(s.env["DISPLAY"])
 
-        def weston_window():
-            net_name = s.dpy.intern_atom("_NET_WM_NAME")
-            for child in s.dpy.screen().root.query_tree().children:
-                name = child.get_full_property(net_name, X.AnyPropertyType)
-                if name is not None and bytes(name.value).startswith(b"Weston Compositor"):
-                    return child
-            return None
-        s.window = wait_for("weston's window", weston_window)
+        s.window = wait_for("weston's window", lambda: weston_window(s.dpy))
         s.xdotool("mousemove", "3050", "2450")
         env = {k: v for k, v in s.env.items() if k != "DISPLAY"}
         env.update(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY=socket, XDG_RUNTIME_DIR=runtime_dir)

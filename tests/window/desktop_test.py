@@ -12,16 +12,15 @@ scenario needs is missing.
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xvfb_test import (BLACK, CYAN, GREY, Failure, Session, end_process, expect_exit,  # noqa
-                       expect_exit_status_zero, run_scenario, skip, toolbar_state,
-                       wait_for)
+from xvfb_test import (BLACK, CYAN, GREY, Failure, Session, expect_exit,  # noqa
+                       expect_exit_status_zero, run_scenario, skip, start_window_manager,
+                       toolbar_state, wait_for, weston_window)
 
 from Xlib import X, display  # noqa: E402  (xvfb_test has skipped already when it is missing)
 
@@ -52,18 +51,7 @@ class WmSession(Session):
         if shutil.which("openbox") is None:
             skip("openbox is not installed (apt-get install openbox)")
         super().start_server()
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
-        self.others.append(wm)
-        # Running once it names itself on the root window.
-        dpy = display.Display(self.env["DISPLAY"])
-        try:
-            check = dpy.intern_atom("_NET_SUPPORTING_WM_CHECK")
-            wait_for("openbox", lambda: dpy.screen().root.get_full_property(
-                check, X.AnyPropertyType) is not None)
-        finally:
-            dpy.close()
+        start_window_manager(self, "openbox", ["openbox", "--sm-disable"])
 
     def frame(self):
         """The client's place on the screen and the frame's left, right, top, bottom."""
@@ -226,14 +214,7 @@ def start_weston(s, runtime_dir, args, extra_env=None):
              lambda: os.path.exists(os.path.join(runtime_dir, "fontpick-wl")), timeout=10)
     s.dpy = display.Display(s.env["DISPLAY"])
 
-    def weston_window():
-        net_name = s.dpy.intern_atom("_NET_WM_NAME")
-        for child in s.dpy.screen().root.query_tree().children:
-            name = child.get_full_property(net_name, X.AnyPropertyType)
-            if name is not None and bytes(name.value).startswith(b"Weston Compositor"):
-                return child
-        return None
-    s.window = wait_for("weston's window", weston_window)
+    s.window = wait_for("weston's window", lambda: weston_window(s.dpy))
     s.xdotool("mousemove", "2500", "2000")  # weston draws its pointer: off the window
     env = {k: v for k, v in s.env.items() if k != "DISPLAY"}
     env.update(SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="fontpick-wl",

@@ -57,6 +57,31 @@ def wait_for(what, predicate, timeout=5.0, interval=0.01):
         time.sleep(interval)
 
 
+def weston_window(dpy):
+    """weston's own window on the X server of dpy (its x11 back-end's output), or None."""
+    net_name = dpy.intern_atom("_NET_WM_NAME")
+    for child in dpy.screen().root.query_tree().children:
+        name = child.get_full_property(net_name, X.AnyPropertyType)
+        if name is not None and bytes(name.value).startswith(b"Weston Compositor"):
+            return child
+    return None
+
+
+def start_window_manager(session, what, argv):
+    """Starts the window manager argv on the session's server and waits until it names itself
+    on the root window (_NET_SUPPORTING_WM_CHECK)."""
+    wm = subprocess.Popen(argv, env=session.env, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    session.others.append(wm)
+    dpy = display.Display(session.env["DISPLAY"])
+    try:
+        check = dpy.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        wait_for(what, lambda: dpy.screen().root.get_full_property(
+            check, X.AnyPropertyType) is not None)
+    finally:
+        dpy.close()
+
+
 def end_process(proc, sig=signal.SIGTERM):
     if proc is None or proc.poll() is not None:
         return
