@@ -111,6 +111,20 @@ constexpr std::size_t kHoldLimit = 4 * kHoldCap;
 // Tags the hold on the display's extension list, where the hook finds it again.
 constexpr int kHoldTag = -0x66706b;
 
+// The display's extension list carries the hooks' own state, where Xlib's C callbacks, which
+// take no argument of ours, find it again by its tag.
+XExtData* find_tagged(Display* display, int tag) {
+  XEDataObject object;
+  object.display = display;
+  return XFindOnExtensionList(XEHeadOfExtensionList(object), tag);
+}
+
+void add_tagged(Display* display, XExtData* data) {
+  XEDataObject object;
+  object.display = display;
+  XAddToExtensionList(XEHeadOfExtensionList(object), data);
+}
+
 int keep_private_data(XExtData*) {
   return 0;  // the hold belongs to its X11Connection
 }
@@ -162,9 +176,7 @@ struct X11Connection::Hold {
   std::vector<XEvent> batch;  // what one release puts back
 
   static Hold* of(Display* display) {
-    XEDataObject object;
-    object.display = display;
-    XExtData* tag = XFindOnExtensionList(XEHeadOfExtensionList(object), kHoldTag);
+    XExtData* tag = find_tagged(display, kHoldTag);
     return tag != nullptr ? reinterpret_cast<Hold*>(tag->private_data) : nullptr;
   }
 
@@ -349,9 +361,7 @@ struct SizeWatch {
   bool root_resized = false;  // since the last screen_resized
 
   static SizeWatch* of(Display* display) {
-    XEDataObject object;
-    object.display = display;
-    XExtData* tag = XFindOnExtensionList(XEHeadOfExtensionList(object), kSizeWatchTag);
+    XExtData* tag = find_tagged(display, kSizeWatchTag);
     return tag != nullptr ? reinterpret_cast<SizeWatch*>(tag->private_data) : nullptr;
   }
 
@@ -407,9 +417,7 @@ void watch_window_size(SDL_Window* window) {
   tag->number = kSizeWatchTag;
   tag->free_private = SizeWatch::free_watch;
   tag->private_data = reinterpret_cast<XPointer>(watch);
-  XEDataObject object;
-  object.display = display;
-  XAddToExtensionList(XEHeadOfExtensionList(object), tag);
+  add_tagged(display, tag);
   watch->original = XESetWireToEvent(display, ConfigureNotify, &SizeWatch::take);
   // The root's configures, besides what SDL asked of the root window already.
   XWindowAttributes own;
@@ -480,9 +488,7 @@ X11Connection::X11Connection(SDL_Window* window) {
   tag->number = kHoldTag;
   tag->free_private = keep_private_data;
   tag->private_data = reinterpret_cast<XPointer>(hold_.get());
-  XEDataObject object;
-  object.display = display;
-  XAddToExtensionList(XEHeadOfExtensionList(object), tag);
+  add_tagged(display, tag);
   for (int type = kFirstHeld; type <= kLastHeld; ++type)
     hold_->original[static_cast<std::size_t>(type)] = XESetWireToEvent(display, type, &Hold::take);
   stop_xinput2_events(display, info.info.x11.window);
