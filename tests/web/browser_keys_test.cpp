@@ -20,6 +20,16 @@ struct BrowserCase {
   std::vector<KeyCode> expected;  // empty: the browser keeps the key
 };
 
+BrowserKey browser_key(const char* code, const char* key, int mods) {
+  BrowserKey press;
+  press.code = code;
+  press.key = key;
+  press.shift = (mods & shift) != 0;
+  press.ctrl = (mods & ctrl) != 0;
+  press.alt = (mods & alt) != 0;
+  return press;
+}
+
 // Each KeyboardEvent gives what the desktop gives for the same key; the PC tables themselves
 // are covered through the SDL key map's tests.
 TEST(BrowserKeyCodes, Table) {
@@ -71,12 +81,7 @@ TEST(BrowserKeyCodes, Table) {
       {"", "Unidentified", none, {}},
   };
   for (const BrowserCase& c : cases) {
-    BrowserKey press;
-    press.code = c.code;
-    press.key = c.key;
-    press.shift = (c.mods & shift) != 0;
-    press.ctrl = (c.mods & ctrl) != 0;
-    press.alt = (c.mods & alt) != 0;
+    const BrowserKey press = browser_key(c.code, c.key, c.mods);
     EXPECT_EQ(browser_key_codes(press), c.expected) << c.code << " " << c.key << " " << c.mods;
   }
 }
@@ -106,12 +111,7 @@ TEST(BrowserKeyCodes, Cp1251Letters) {
       {"Quote", "Dead", none, {}, {}},
   };
   for (const TypedCase& c : cases) {
-    BrowserKey press;
-    press.code = c.code;
-    press.key = c.key;
-    press.shift = (c.mods & shift) != 0;
-    press.ctrl = (c.mods & ctrl) != 0;
-    press.alt = (c.mods & alt) != 0;
+    const BrowserKey press = browser_key(c.code, c.key, c.mods);
     EXPECT_EQ(browser_key_codes(press, TypedKeys::cp437), c.cp437) << c.code << " " << c.key;
     EXPECT_EQ(browser_key_codes(press, TypedKeys::cp1251_letters), c.cp1251)
         << c.code << " " << c.key;
