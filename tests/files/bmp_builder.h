@@ -141,6 +141,17 @@ inline Bytes build_bmp(const BmpFields& s) {
   return b;
 }
 
+// An 8-bit run-length BMP of huge height whose data are line ends only, on to the file's end:
+// nothing ever ends its picture.
+inline Bytes endless_rle_bmp() {
+  return build_bmp(BmpFields()
+                       .with_bits(8)
+                       .with_compression(1)
+                       .with_raw_pixels(Bytes(64, 0))
+                       .with_width(512)
+                       .with_height(0x7FFFFFFF));
+}
+
 // A block file: 0xFE + 32-bit length, or 0xFD + 4 ignored bytes + 16-bit length; then payload.
 inline Bytes build_block(std::uint8_t magic, std::uint32_t length, const Bytes& payload) {
   Bytes b(magic == 0xFD ? 7 : 5, 0);

@@ -88,16 +88,6 @@ Bytes preview_block() {
   return block_file_of(*image);
 }
 
-// Run-length data that never ends a picture of huge height: line ends only, to the file's end.
-Bytes endless_rle() {
-  return build_bmp(BmpFields()
-                       .with_bits(8)
-                       .with_compression(1)
-                       .with_raw_pixels(Bytes(64, 0))
-                       .with_width(512)
-                       .with_height(0x7FFFFFFF));
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, LongFile,
     ::testing::Values(
@@ -108,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The block header and the Image, 7 + 4640 bytes, in the first request of a long file.
         LongCase{"block_1_gib", preview_block(), kGiB, 0, kLongFileHead},
         // Decoding stops after kMaxRunLengthBytes of data: cut there, result 3.
-        LongCase{"endless_rle_64_mib", endless_rle(), 64 * kMiB, 3,
+        LongCase{"endless_rle_64_mib", endless_rle_bmp(), 64 * kMiB, 3,
                  7 + 4640 + kMaxRunLengthBytes + 16 * 1024}),
     [](const auto& info) { return std::string(info.param.name); });
 

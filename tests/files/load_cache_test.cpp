@@ -59,16 +59,6 @@ Bytes bmp_after_gap(std::uint8_t seed) {
   return bmp;
 }
 
-// Run-length data of a huge height: line ends only, on to the file's end.
-Bytes endless_rle() {
-  return build_bmp(BmpFields()
-                       .with_bits(8)
-                       .with_compression(1)
-                       .with_raw_pixels(Bytes(64, 0))
-                       .with_width(512)
-                       .with_height(0x7FFFFFFF));
-}
-
 Bytes padded(Bytes bytes, std::size_t length) {
   bytes.resize(length, 0);
   return bytes;
@@ -224,7 +214,7 @@ void LoadCacheTest::run_every_change(
       {"a long BMP whose rows lie beyond the head",
        [&] { put(padded(bmp_after_gap(10), 1 << 20)); }, true},
       // Run-length data read on and on, further than is kept: loaded plainly each time.
-      {"a long run-length BMP", [&] { put(padded(endless_rle(), 1 << 20)); }, false},
+      {"a long run-length BMP", [&] { put(padded(endless_rle_bmp(), 1 << 20)); }, false},
   };
   for (const Step& step : steps) {
     change_file([&] { changing(step.change); });
