@@ -18,18 +18,19 @@ std::int64_t realtime_ns() {
 
 namespace {
 
+// A BMP reads on through source; a block reads its head alone.
+std::int32_t decode(ByteSource& source, std::span<const std::uint8_t> head, Image& destination,
+                    Palette* palette) {
+  if (!head.empty() && head[0] == kBmpFirstByte) return read_bmp(source, destination, palette);
+  return load_from_bytes(head, destination, palette);
+}
+
 // The kept load decoded again; false (destination and palette then to be loaded afresh) when
 // the decoder asked for a byte the load had not read.
 bool decode_kept(const LoadCache& cache, Image& destination, Palette* palette,
                  std::int32_t& result) {
-  const std::vector<std::uint8_t>& head = cache.spans.front().bytes;
-  if (head.empty() || head[0] != kBmpFirstByte) {
-    // A block reads its head alone.
-    result = load_from_bytes(head, destination, palette);
-    return true;
-  }
   KeptSource source(cache.size, cache.spans);
-  result = read_bmp(source, destination, palette);
+  result = decode(source, cache.spans.front().bytes, destination, palette);
   return !source.missed();
 }
 
@@ -66,8 +67,7 @@ std::int32_t load_block(LoadCache& cache, const std::string& name, Image& destin
   std::vector<KeptSpan> reads;
   source.keep_reads(reads, kKeptReadsLimit);
   const std::span<const std::uint8_t> head = source.head();
-  result = !head.empty() && head[0] == kBmpFirstByte ? read_bmp(source, destination, palette)
-                                                     : load_from_bytes(head, destination, palette);
+  result = decode(source, head, destination, palette);
   // What the load read decodes from memory exactly as from the file.
   const FileStamp& stamp = file.stamp();
   if (stamp.size > 0 && source.size() == stamp.size && source.kept_all() &&
