@@ -124,14 +124,16 @@ async function runScript(page, dropBytes) {
     segments.push({name, start, settled: inputEnd + kSettleMs, end});
   };
   await segment('main screen', async () => { await at(300, 300); }, 700);
-  await segment('dialog opened', async () => {
-    await at(...kOpen);
+  // A click as a hand makes it, then the pointer off to where it lights nothing.
+  const clickAt = async (x, y) => {
+    await at(x, y);
     await sleep(50);
     await page.mouse.down();
     await sleep(60);
     await page.mouse.up();
     await at(300, 440);
-  }, 900);
+  };
+  await segment('dialog opened', () => clickAt(...kOpen), 900);
   await segment('glyphs8.bmp typed', () => typed('glyphs8.bmp'), 900);
   for (const name of kDrops) {
     await segment(`${name} typed, not yet there`, async () => {
@@ -143,14 +145,7 @@ async function runScript(page, dropBytes) {
     }, 700);
     await segment(`${name} dropped onto the page`, () => drop(name), 1200);
   }
-  await segment('a row clicked', async () => {
-    await at(100, 98);
-    await sleep(50);
-    await page.mouse.down();
-    await sleep(60);
-    await page.mouse.up();
-    await at(300, 440);
-  }, 900);
+  await segment('a row clicked', () => clickAt(100, 98), 900);
   await segment('Esc', () => keys('Escape', 1), 700);
   return {segments, pictures: await page.evaluate(() => window.__pictures)};
 }
