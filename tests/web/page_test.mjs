@@ -551,9 +551,13 @@ async function heldStoreCases(browser, server, name, expectedMain) {
   const listedBefore = await addedList(page);
   await page.evaluate(() => window.releaseStore());
   const samples = fs.readdirSync(path.join(webDir, 'demo', 'fonts')).length;
+  // The file dropped meanwhile may be placed before the listing ends its wait, or after it.
   const listedAll = await until(async () => {
     const d = await words();
-    return d.includes(`Listed, ${samples + 1} names: `) && d.includes('kept.fnt');
+    const listed = /Listed, (\d+) names: /.exec(d);
+    const count = listed ? Number(listed[1]) : 0;
+    return (count === samples + 1 || (count === samples + 2 && d.includes('later.fnt'))) &&
+           d.includes('kept.fnt');
   });
   check(!before.includes('Listed') && listedBefore.length === 0 && listedAll,
         `${name}: a dialog opened before the store is read lists its files once it is (${
